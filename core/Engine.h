@@ -1,0 +1,17 @@
+// The damage accumulation engine: four hypotheses over one pass of the block spectrum.
+#pragma once
+
+#include "core/Global.h"
+
+#include <stdexcept>
+
+// An arithmetic fault of the engine. what() is exactly "Invalid floating point operation",
+// "Floating point division by zero" or "Floating point overflow".
+class ArithmeticError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns the inputs of the case into per-level loads, counts and damages and the results of one
+// pass. Throws ArithmeticError at the step where a fault happens; what was written stays.
+void CalculateCase(CaseData &c);

@@ -1,0 +1,366 @@
+#include "main/Toolkit.h"
+
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+#include <QHash>
+
+#include <stdexcept>
+#include <vector>
+
+namespace vizo {
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+namespace {
+    BoxCapture *g_capture = nullptr;
+    int g_boxesOpen = 0;
+}
+
+BoxCapture::BoxCapture()
+    : m_outer(g_capture)
+{
+    g_capture = this;
+}
+
+BoxCapture::~BoxCapture() { g_capture = m_outer; }
+
+QStringList BoxCapture::texts() const
+{
+    QStringList out;
+    for (const BoxRecord &b : boxes)
+        out << b.text;
+    return out;
+}
+
+void showBox(const QString &caption, const QString &text, QMessageBox::Icon icon)
+{
+    if (g_capture) {
+        g_capture->boxes.push_back({ caption, text, icon });
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    ++g_boxesOpen;
+    box.exec();
+    --g_boxesOpen;
+}
+
+void plainBox(const QString &text) { showBox(kTitle, text); }
+void errorBox(const QString &text) { showBox(kErrorCaption, text); }
+void infoBox(const QString &text) { showBox(kInfoCaption, text); }
+
+bool boxOpen() { return g_boxesOpen > 0; }
+
+// ---- The general error report --------------------------------------------------------------
+
+QString errorReportText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void reportError(const std::exception &e)
+{
+    showBox(kTitle, errorReportText(QString::fromUtf8(e.what())), QMessageBox::Critical);
+}
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(kTitle);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        reportError(e);
+    } catch (...) {
+        reportError(std::runtime_error("Unknown error"));
+    }
+    return true;
+}
+
+// ---- Field checks --------------------------------------------------------------------------
+
+namespace {
+    bool g_checkRunning = false;
+    bool g_refocusing = false;
+}
+
+class FieldCheck : public QObject {
+public:
+    FieldCheck(QLineEdit *field, std::function<bool()> check, CheckTrigger triggers)
+        : QObject(field)
+        , m_field(field)
+        , m_check(std::move(check))
+        , m_triggers(triggers)
+    {
+        field->installEventFilter(this);
+        registry().insert(field, this);
+    }
+
+    ~FieldCheck() override { registry().remove(m_field); }
+
+    static QHash<const QLineEdit *, FieldCheck *> &registry()
+    {
+        static QHash<const QLineEdit *, FieldCheck *> checks;
+        return checks;
+    }
+
+    QLineEdit *field() const { return m_field; }
+    bool checksOnLeave() const { return m_triggers & OnLeave; }
+
+    // Runs the check as a leave that is about to happen; true lets the focus go.
+    bool leaveNow()
+    {
+        if (!run())
+            return false;
+        m_leaveChecked = true;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_leaveChecked = false;
+            break;
+        case QEvent::FocusOut:
+            onFocusOut(static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::KeyPress:
+            return onKey(static_cast<QKeyEvent *>(event));
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // False when the check refused. A check never runs inside another one (its box is open).
+    bool run()
+    {
+        if (g_checkRunning)
+            return true;
+        g_checkRunning = true;
+        struct Done {
+            ~Done() { g_checkRunning = false; }
+        } done;
+        return m_check();
+    }
+
+    void onFocusOut(Qt::FocusReason reason)
+    {
+        if (!checksOnLeave() || reason == Qt::ActiveWindowFocusReason
+            || reason == Qt::PopupFocusReason || g_refocusing || g_checkRunning) {
+            return;
+        }
+        if (m_leaveChecked) {
+            m_leaveChecked = false;
+            return;
+        }
+        if (!run())
+            refocus();
+    }
+
+    bool onKey(QKeyEvent *key)
+    {
+        const int k = key->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (m_triggers & OnEnter)
+                run();
+            return true;
+        }
+        if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && checksOnLeave())
+            return !leaveNow();
+        return false;
+    }
+
+    void refocus()
+    {
+        QPointer<QLineEdit> field = m_field;
+        g_refocusing = true;
+        struct Done {
+            ~Done() { g_refocusing = false; }
+        } done;
+        if (field && field->isVisible())
+            field->setFocus(Qt::OtherFocusReason);
+    }
+
+    QLineEdit *m_field;
+    std::function<bool()> m_check;
+    CheckTrigger m_triggers;
+    bool m_leaveChecked = false;
+};
+
+namespace {
+
+    // Sees every event before its receiver: the press hooks and, for a press that would move
+    // the focus away from a watched field, that field's check first.
+    class InputWatch : public QObject {
+    public:
+        static InputWatch &instance()
+        {
+            static InputWatch *watch = [] {
+                auto *w = new InputWatch;
+                qApp->installEventFilter(w);
+                return w;
+            }();
+            return *watch;
+        }
+
+        std::vector<std::function<void(QWidget *)>> hooks;
+
+    protected:
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            if (event->type() != QEvent::MouseButtonPress
+                && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            auto *target = qobject_cast<QWidget *>(receiver);
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!target || mouse->button() != Qt::LeftButton || event == m_lastEvent)
+                return false;
+            m_lastEvent = event;
+            for (auto &hook : hooks)
+                hook(target);
+            return !leaveFocusedField(target);
+        }
+
+    private:
+        // False when the focused field refused to be left; the press is then swallowed.
+        static bool leaveFocusedField(QWidget *target)
+        {
+            if (boxOpen() || g_checkRunning)
+                return true;
+            auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (!focused || focused == target)
+                return true;
+            FieldCheck *fc = FieldCheck::registry().value(focused);
+            if (!fc || !fc->checksOnLeave())
+                return true;
+            QWidget *taker = target;
+            while (taker->focusProxy())
+                taker = taker->focusProxy();
+            if (taker == focused || !taker->isEnabled() || !(taker->focusPolicy() & Qt::ClickFocus))
+                return true;
+            return fc->leaveNow();
+        }
+
+        QEvent *m_lastEvent = nullptr;
+    };
+
+} // namespace
+
+FieldCheck *watchField(QLineEdit *field, std::function<bool()> check, CheckTrigger triggers)
+{
+    InputWatch::instance();
+    return new FieldCheck(field, std::move(check), triggers);
+}
+
+void addPressHook(std::function<void(QWidget *target)> hook)
+{
+    InputWatch::instance().hooks.push_back(std::move(hook));
+}
+
+namespace {
+
+    class KeyPreview : public QObject {
+    public:
+        KeyPreview(QWidget *window, QList<int> keys, std::function<void(int)> onRelease)
+            : QObject(window)
+            , m_window(window)
+            , m_keys(std::move(keys))
+            , m_onRelease(std::move(onRelease))
+        {
+            qApp->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            const auto type = event->type();
+            if (type != QEvent::KeyPress && type != QEvent::KeyRelease
+                && type != QEvent::ShortcutOverride)
+                return false;
+            auto *w = qobject_cast<QWidget *>(receiver);
+            if (!w || w->window() != m_window)
+                return false;
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!m_keys.contains(key->key()))
+                return false;
+            if (type == QEvent::ShortcutOverride) {
+                // Claim the key so no shortcut takes it; the press then comes here.
+                event->accept();
+                return true;
+            }
+            if (type == QEvent::KeyRelease && !key->isAutoRepeat())
+                m_onRelease(key->key());
+            return true;
+        }
+
+    private:
+        QWidget *m_window;
+        QList<int> m_keys;
+        std::function<void(int)> m_onRelease;
+    };
+
+} // namespace
+
+void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease)
+{
+    new KeyPreview(window, std::move(keys), std::move(onRelease));
+}
+
+// ---- Fonts and frames ----------------------------------------------------------------------
+
+QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
+{
+    QFont font;
+    switch (face) {
+    case FontFace::SansSerif:
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setStyleHint(QFont::SansSerif);
+        break;
+    case FontFace::Arial:
+        font = QFont(QStringLiteral("Liberation Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        break;
+    case FontFace::CourierNew:
+        font = QFont(QStringLiteral("Liberation Mono"));
+        font.setStyleHint(QFont::Monospace);
+        break;
+    }
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void setFixedFrame(QWidget *window, int width, int height, bool closeBox)
+{
+    Qt::WindowFlags flags = (window->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint
+        | Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+    window->setFixedSize(width, height);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(width / 2, height / 2));
+    }
+}
+
+} // namespace vizo

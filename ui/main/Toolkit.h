@@ -1,0 +1,115 @@
+// The small platform layer every window uses: boxes, the general error report, field checks on
+// leave and Enter, key preview, the application-wide press watch, fonts and window frames.
+#pragma once
+
+#include <QApplication>
+#include <QFont>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QDialog;
+class QLineEdit;
+class QWidget;
+
+namespace vizo {
+
+// The program's title: caption of the plain box and of the general error report.
+inline const QString kTitle = QStringLiteral("VIZO");
+inline const QString kErrorCaption = QStringLiteral("  Error !");
+inline const QString kInfoCaption = QStringLiteral("  Info !");
+inline const QString kSigma = QStringLiteral("\u03C3");
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+struct BoxRecord {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// A modal box with one OK button over the active window. While a BoxCapture lives, the box is
+// recorded instead and the call returns at once.
+void showBox(const QString &caption, const QString &text,
+    QMessageBox::Icon icon = QMessageBox::NoIcon);
+void plainBox(const QString &text); // caption kTitle
+void errorBox(const QString &text); // caption "  Error !", no icon
+void infoBox(const QString &text); // caption "  Info !"
+
+// True while one of the boxes above is open.
+bool boxOpen();
+
+// Lets a test see each box's caption and text instead of blocking on it. Nests; the innermost
+// capture records.
+class BoxCapture {
+public:
+    BoxCapture();
+    ~BoxCapture();
+    BoxCapture(const BoxCapture &) = delete;
+    BoxCapture &operator=(const BoxCapture &) = delete;
+
+    QList<BoxRecord> boxes;
+    // The texts only, in order, for short comparisons.
+    QStringList texts() const;
+    void clear() { boxes.clear(); }
+
+private:
+    BoxCapture *m_outer;
+};
+
+// ---- The general error report --------------------------------------------------------------
+
+// The message as the report shows it: a "." is added when the last character sorts after ".".
+QString errorReportText(const QString &message);
+
+// Shows an error that no handler caught: a modal box, the program's title as caption, an error
+// icon and OK. The program goes on with the state the handler left.
+void reportError(const std::exception &e);
+
+// The application object: every exception that escapes an event handler ends up in notify(),
+// which reports it and lets the program go on.
+class Application : public QApplication {
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// ---- Field checks --------------------------------------------------------------------------
+
+enum CheckTrigger { OnLeave = 1, OnEnter = 2, OnLeaveAndEnter = 3 };
+
+// Runs `check` when the field is left (Tab, a click elsewhere, any other focus move but the one
+// caused by a box or another window opening) and/or when Enter is pressed in it. `check` shows
+// its own box and returns false to refuse; a refused field gets the focus back and is checked
+// again when it is next left. A check never runs again while a box of a check is open. Enter
+// never moves the focus and never reaches the window (so no default button fires).
+// The object is a child of the field and lives as long as it does.
+class FieldCheck;
+FieldCheck *watchField(QLineEdit *field, std::function<bool()> check, CheckTrigger triggers);
+
+// The application-wide press watch: sees every left press in any window before the press moves
+// the focus and before the field losing the focus is checked. Hooks never consume the press.
+// Installed on first use; hooks stay for the rest of the run.
+void addPressHook(std::function<void(QWidget *target)> hook);
+
+// Runs `onRelease(key)` when one of `keys` is released anywhere in `window` (not on auto-repeat),
+// before the window's fields see it; presses of those keys are swallowed so that no built-in
+// reaction (a dialog's Esc) runs.
+void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease);
+
+// ---- Fonts and frames ----------------------------------------------------------------------
+
+enum class FontFace { SansSerif, Arial, CourierNew };
+
+// "MS Sans Serif" maps to the system's sans font, "Arial" to Liberation Sans, "Courier New" to
+// Liberation Mono; sizes are in pixels.
+QFont uiFont(FontFace face, int pixelSize, bool bold = false, bool italic = false);
+
+// A fixed-size window of the given client size, centred on the screen. Without `closeBox` it
+// has no system menu and no close box.
+void setFixedFrame(QWidget *window, int width, int height, bool closeBox);
+
+} // namespace vizo
