@@ -1,0 +1,16 @@
+#include "spectrum/SpektrumF.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+
+TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
+    : QDialog(parent)
+    , m_case(c)
+    , m_forms(f)
+{
+    Label58 = new QLabel(this);
+    Label37 = new QLabel(this);
+    Label29 = new QLabel(this);
+    Label36 = new QLabel(this);
+}

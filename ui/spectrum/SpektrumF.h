@@ -1,0 +1,28 @@
+// The direct-entry window: the spectrum grid, its modes and their conversions.
+#pragma once
+
+#include "main/Forms.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+struct CaseData;
+
+class TSpektrum_F : public QDialog {
+public:
+    TSpektrum_F(CaseData &c, Forms &f, QWidget *parent = nullptr);
+
+    // Written by the main window's switches.
+    QLabel *Label58 = nullptr; // rated-load symbol
+    QLabel *Label37 = nullptr; // load-column unit
+    QLabel *Label29 = nullptr; // cycle-column unit
+    QLabel *Label36 = nullptr; // spectrum-length unit
+
+private:
+    CaseData &m_case;
+    Forms &m_forms;
+};
