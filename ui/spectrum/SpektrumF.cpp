@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
@@ -13,4 +14,6 @@ TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
     Label37 = new QLabel(this);
     Label29 = new QLabel(this);
     Label36 = new QLabel(this);
+    RadioButton3 = new QRadioButton(this);
+    RadioButton8 = new QRadioButton(this);
 }

@@ -10,6 +10,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 struct CaseData;
 
 class TSpektrum_F : public QDialog {
@@ -21,6 +23,9 @@ public:
     QLabel *Label37 = nullptr; // load-column unit
     QLabel *Label29 = nullptr; // cycle-column unit
     QLabel *Label36 = nullptr; // spectrum-length unit
+    // Selected by the formula window before it hands its spectrum over.
+    QRadioButton *RadioButton3 = nullptr; // "Absolute"
+    QRadioButton *RadioButton8 = nullptr; // "Cumulative"
 
 private:
     CaseData &m_case;

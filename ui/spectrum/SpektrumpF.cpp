@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
@@ -13,4 +14,6 @@ TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     Label44 = new QLabel(this);
     Label52 = new QLabel(this);
     GroupBox2 = new QGroupBox(this);
+    Button3 = new QPushButton(this);
+    Button4 = new QPushButton(this);
 }

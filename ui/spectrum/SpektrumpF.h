@@ -10,6 +10,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 struct CaseData;
 
 class TSpektrump_F : public QDialog {
@@ -21,6 +23,9 @@ public:
     QLabel *Label44 = nullptr; // cycle-column unit
     QLabel *Label52 = nullptr; // cycle-column header word
     QGroupBox *GroupBox2 = nullptr;
+    // Watched by the main window's press hook.
+    QPushButton *Button3 = nullptr; // "&Help"
+    QPushButton *Button4 = nullptr; // "&Esc"
 
 private:
     CaseData &m_case;
