@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 #include <QHash>
 
@@ -126,7 +128,10 @@ public:
     {
         if (!run())
             return false;
+        // The focus-out that follows belongs to this leave; a leave that does not happen after
+        // all (the press or key went elsewhere) must not skip the next check.
         m_leaveChecked = true;
+        QTimer::singleShot(0, this, [this] { m_leaveChecked = false; });
         return true;
     }
 
@@ -224,42 +229,71 @@ namespace {
         std::vector<std::function<void(QWidget *)>> hooks;
 
     protected:
+        // A press reaches the window (QWindow) before Qt hands the focus to the widget under the
+        // cursor and delivers the press to it; that is the one moment to see it first.
         bool eventFilter(QObject *receiver, QEvent *event) override
         {
             if (event->type() != QEvent::MouseButtonPress
                 && event->type() != QEvent::MouseButtonDblClick)
                 return false;
-            auto *target = qobject_cast<QWidget *>(receiver);
+            auto *window = qobject_cast<QWindow *>(receiver);
             auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!target || mouse->button() != Qt::LeftButton || event == m_lastEvent)
+            if (!window || mouse->button() != Qt::LeftButton)
                 return false;
-            m_lastEvent = event;
+            QWidget *target = widgetAt(window, mouse->globalPosition().toPoint());
+            if (!target)
+                return false;
             for (auto &hook : hooks)
                 hook(target);
-            return !leaveFocusedField(target);
+            return !leaveFocusedField(target, mouse->globalPosition().toPoint());
         }
 
     private:
+        static QWidget *widgetAt(QWindow *window, QPoint globalPos)
+        {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->windowHandle() != window)
+                    continue;
+                QWidget *child = top->childAt(top->mapFromGlobal(globalPos));
+                return child ? child : top;
+            }
+            return nullptr;
+        }
+
+        // The widget that will take the focus from this press, as Qt chooses it: the first
+        // enabled widget with click focus from the target up to its window, unless a widget on
+        // the way already has the focus.
+        static QWidget *focusTaker(QWidget *target, QPoint globalPos)
+        {
+            for (QWidget *w = target; w; w = w->parentWidget()) {
+                QWidget *proxy = w;
+                while (proxy->focusProxy())
+                    proxy = proxy->focusProxy();
+                if (w->isEnabled() && w->rect().contains(w->mapFromGlobal(globalPos))
+                    && (proxy->focusPolicy() & Qt::ClickFocus))
+                    return proxy;
+                if (w->isWindow() || proxy->hasFocus())
+                    return nullptr;
+            }
+            return nullptr;
+        }
+
         // False when the focused field refused to be left; the press is then swallowed.
-        static bool leaveFocusedField(QWidget *target)
+        static bool leaveFocusedField(QWidget *target, QPoint globalPos)
         {
             if (boxOpen() || g_checkRunning)
                 return true;
             auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            if (!focused || focused == target)
+            if (!focused)
                 return true;
             FieldCheck *fc = FieldCheck::registry().value(focused);
             if (!fc || !fc->checksOnLeave())
                 return true;
-            QWidget *taker = target;
-            while (taker->focusProxy())
-                taker = taker->focusProxy();
-            if (taker == focused || !taker->isEnabled() || !(taker->focusPolicy() & Qt::ClickFocus))
+            QWidget *taker = focusTaker(target, globalPos);
+            if (!taker || taker == focused)
                 return true;
             return fc->leaveNow();
         }
-
-        QEvent *m_lastEvent = nullptr;
     };
 
 } // namespace
