@@ -1,14 +1,123 @@
 #include "results/Graf1.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
+#include "core/Global.h"
+#include "main/Toolkit.h"
+#include "results/ChartKit.h"
+#include "results/Graf1Draw.h"
 
-TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct ButtonPlace {
+    const char* caption;
+    int x;
+};
+
+const ButtonPlace kSpectrumButtons[] = {
+    { "Class spectrum", 24 },
+    { "Cumulative spectrum", 189 },
+    { "Both spectra", 379 },
+};
+
+const ButtonPlace kHypothesisBoxes[] = {
+    { "Palmgren", 20 },
+    { "Miner", 140 },
+    { "Haibach", 236 },
+    { "Corten - Dolan", 339 },
+};
+
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    w->setPalette(palette);
+}
+
+} // namespace
+
+TForm5::TForm5(CaseData& c, Forms& f, QWidget* parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
 {
-    for (auto &box : CheckBoxes)
-        box = new QCheckBox(this);
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Wöhler's diagram including a loading spectrum"));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
+
+    m_paintBox = new vizo::results::PaintBox(this, 682, 397);
+    m_paintBox->move(1, 6);
+    m_paintBox->render = [this](QImage& picture) {
+        QPainter p(&picture);
+        vizo::woehler::draw(p, m_case, spectrumChoice(), palette().color(QPalette::Button));
+    };
+
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(QString::fromUtf8(kSpectrumButtons[i].caption), this);
+        button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        button->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, true));
+        button->move(kSpectrumButtons[i].x, 426);
+        button->adjustSize();
+        group->addButton(button);
+        m_spectrumButtons[i] = button;
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                m_paintBox->update();
+        });
+    }
+    setTextColour(m_spectrumButtons[1], Qt::red);
+    m_spectrumButtons[0]->setChecked(true);
+
+    for (int h = 0; h < 4; ++h) {
+        auto* box = new QCheckBox(QString::fromUtf8(kHypothesisBoxes[h].caption), this);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(h + 1));
+        box->move(kHypothesisBoxes[h].x, 458);
+        box->adjustSize();
+        setTextColour(box, vizo::results::kHypothesisColours[h]);
+        box->setChecked(true);
+        connect(
+            box, &QCheckBox::toggled, this, [this, h](bool checked) { CheckBoxClick(h, checked); });
+        CheckBoxes[h] = box;
+    }
+
+    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setGeometry(555, 422, 98, 36);
+    back->setAutoDefault(false);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
+    vizo::setFixedFrame(this, 699, 517, true);
+}
+
+vizo::woehler::SpectrumChoice TForm5::spectrumChoice() const
+{
+    using vizo::woehler::SpectrumChoice;
+    if (m_spectrumButtons[1]->isChecked())
+        return SpectrumChoice::Cumulative;
+    if (m_spectrumButtons[2]->isChecked())
+        return SpectrumChoice::Both;
+    return SpectrumChoice::Class;
+}
+
+const QImage& TForm5::picture() const { return m_paintBox->picture(); }
+
+void TForm5::showEvent(QShowEvent* event)
+{
+    // The boxes mirror the record, whoever changed it last.
+    for (int h = 0; h < 4; ++h)
+        CheckBoxes[h]->setChecked(m_case.ShowHypothesis[h]);
+    QDialog::showEvent(event);
+}
+
+void TForm5::CheckBoxClick(int h, bool checked)
+{
+    m_case.ShowHypothesis[h] = checked;
+    m_paintBox->update();
 }

@@ -2,24 +2,41 @@
 #pragma once
 
 #include "main/Forms.h"
+#include "results/Graf1Geometry.h"
 
 #include <QDialog>
 
 #include <array>
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
+class QPushButton;
+class QRadioButton;
 struct CaseData;
+
+namespace vizo::results {
+class PaintBox;
+}
 
 class TForm5 : public QDialog {
 public:
-    TForm5(CaseData &c, Forms &f, QWidget *parent = nullptr);
+    TForm5(CaseData& c, Forms& f, QWidget* parent = nullptr);
 
     // Palmgren, Miner, Haibach, Corten-Dolan; ticking one from code runs its reaction too.
-    std::array<QCheckBox *, 4> CheckBoxes {};
+    std::array<QCheckBox*, 4> CheckBoxes {};
+
+    // The spectrum the radio buttons choose.
+    vizo::woehler::SpectrumChoice spectrumChoice() const;
+    // The last picture painted.
+    const QImage& picture() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    CaseData &m_case;
-    Forms &m_forms;
+    void CheckBoxClick(int h, bool checked);
+
+    CaseData& m_case;
+    Forms& m_forms;
+    vizo::results::PaintBox* m_paintBox = nullptr;
+    std::array<QRadioButton*, 3> m_spectrumButtons {}; // class, cumulative, both
 };

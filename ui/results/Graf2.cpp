@@ -1,13 +1,98 @@
 #include "results/Graf2.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
+#include "core/Global.h"
+#include "main/Toolkit.h"
+#include "results/ChartKit.h"
+#include "results/Graf2Draw.h"
 
-TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
+#include <QButtonGroup>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct ButtonPlace {
+    const char* caption;
+    int x;
+};
+
+const ButtonPlace kHypothesisButtons[] = {
+    { "Palmgren", 103 },
+    { "Miner", 193 },
+    { "Haibach", 268 },
+    { "Corten - Dolan", 358 },
+};
+
+} // namespace
+
+TForm4::TForm4(CaseData& c, Forms& f, QWidget* parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
 {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Course of damages on single levels"));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
+    m_paintBox = new vizo::results::PaintBox(this, 670, 390);
+    m_paintBox->move(9, 7);
+    m_paintBox->render = [this](QImage& picture) {
+        QPainter p(&picture);
+        vizo::damagechart::draw(p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis),
+            palette().color(QPalette::Button));
+    };
+
+    auto* group = new QButtonGroup(this);
+    for (int h = 0; h < 4; ++h) {
+        auto* button = new QRadioButton(QString::fromLatin1(kHypothesisButtons[h].caption), this);
+        button->setObjectName(QStringLiteral("RadioButton%1").arg(h + 1));
+        button->move(kHypothesisButtons[h].x, 417);
+        button->adjustSize();
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::WindowText, vizo::results::kHypothesisColours[h]);
+        palette.setColor(QPalette::ButtonText, vizo::results::kHypothesisColours[h]);
+        button->setPalette(palette);
+        group->addButton(button);
+        connect(button, &QRadioButton::toggled, this, [this, h](bool checked) {
+            if (checked)
+                RadioButtonClick(h);
+        });
+        m_buttons[h] = button;
+    }
+
+    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setGeometry(577, 413, 76, 33);
+    back->setAutoDefault(false);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
+    vizo::setFixedFrame(this, 697, 485, true);
+}
+
+const QImage& TForm4::picture() const { return m_paintBox->picture(); }
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+// Opens on Miner, or on Palmgren alone for bearings.
+void TForm4::FormShow()
+{
+    const bool bearings = m_case.DamageType == '4';
+    const int h = bearings ? Palmgren : Miner;
+    m_case.ChartHypothesis = vizo::damagechart::letterOf(h);
+    for (int i = Miner; i <= CortenDolan; ++i)
+        m_buttons[i]->setVisible(!bearings);
+    m_buttons[h]->setChecked(true);
+    m_paintBox->update();
+}
+
+void TForm4::RadioButtonClick(int h)
+{
+    m_case.ChartHypothesis = vizo::damagechart::letterOf(h);
+    m_paintBox->update();
 }

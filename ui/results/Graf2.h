@@ -7,16 +7,29 @@
 
 #include <array>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
+class QRadioButton;
 struct CaseData;
+
+namespace vizo::results {
+class PaintBox;
+}
 
 class TForm4 : public QDialog {
 public:
-    TForm4(CaseData &c, Forms &f, QWidget *parent = nullptr);
+    TForm4(CaseData& c, Forms& f, QWidget* parent = nullptr);
+
+    // The last picture painted.
+    const QImage& picture() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    CaseData &m_case;
-    Forms &m_forms;
+    void FormShow();
+    void RadioButtonClick(int h);
+
+    CaseData& m_case;
+    Forms& m_forms;
+    vizo::results::PaintBox* m_paintBox = nullptr;
+    std::array<QRadioButton*, 4> m_buttons {}; // Palmgren .. Corten-Dolan
 };

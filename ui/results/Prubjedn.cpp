@@ -1,13 +1,119 @@
 #include "results/Prubjedn.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+#include "results/Graf2.h"
 
-TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const int kValueX[4] = { 181, 290, 399, 508 };
+constexpr int kLevelX = 77;
+constexpr int kWidth = 709;
+
+QLabel* label(QWidget* parent, const QString& name, int x, int y, int width, bool bold)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, bold));
+    l->setGeometry(x, y, width, 16);
+    return l;
+}
+
+QString damageText(const CaseData& c, int h, double value)
+{
+    if (c.DamageType == '4' && h != Palmgren)
+        return QStringLiteral(" ");
+    return QString::fromStdString(FormatFixed(value, 7, 4));
+}
+
+} // namespace
+
+TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
 {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Course of damages on single levels"));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
+    label(this, QStringLiteral("LevelCaption"), 11, 27, 90, false)
+        ->setText(QStringLiteral("Level number"));
+    label(this, QStringLiteral("Header"), 170, 27, 420, true)
+        ->setText(QStringLiteral(
+            "Palmgren              Miner                Haibach         Corten-Dolan"));
+
+    for (int r = 1; r <= 20; ++r) {
+        Row& row = m_rows[r - 1];
+        const int y = 34 + 20 * r;
+        row.level = label(this, QStringLiteral("LevelLabel%1").arg(r), kLevelX, y, 40, true);
+        for (int h = 0; h < 4; ++h)
+            row.values[h] = label(this, QStringLiteral("ValueLabel%1_%2").arg(r).arg(h + 1),
+                kValueX[h], y, 100, false);
+        const bool visible = r == 1;
+        row.level->setVisible(visible);
+        for (QLabel* v : row.values)
+            v->setVisible(visible);
+    }
+    m_totals.level = label(this, QStringLiteral("SumLabel"), kLevelX, 90, 40, true);
+    m_totals.level->setText(QStringLiteral("\u03A3"));
+    for (int h = 0; h < 4; ++h)
+        m_totals.values[h]
+            = label(this, QStringLiteral("SumLabel%1").arg(h + 1), kValueX[h], 90, 100, true);
+
+    auto* graph = new QPushButton(QStringLiteral("Graph"), this);
+    graph->setObjectName(QStringLiteral("Button2"));
+    graph->setGeometry(603, 7, 88, 37);
+    graph->setAutoDefault(false);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        if (m_forms.Form4)
+            m_forms.Form4->exec();
+    });
+    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setGeometry(604, 62, 88, 37);
+    back->setAutoDefault(false);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
+    vizo::setFixedFrame(this, kWidth, 195, true);
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    FormPaint();
+    QDialog::showEvent(event);
+}
+
+void TForm3::FormPaint()
+{
+    const int p = std::clamp<int>(m_case.LevelCount, 1, 20);
+    for (int r = 1; r <= 20; ++r) {
+        Row& row = m_rows[r - 1];
+        const bool used = r <= p;
+        row.level->setVisible(used);
+        for (QLabel* v : row.values)
+            v->setVisible(used);
+        if (!used)
+            continue;
+        const int level = p - r + 1;
+        row.level->setText(QString::number(level));
+        for (int h = 0; h < 4; ++h)
+            row.values[h]->setText(damageText(m_case, h, m_case.LevelDamage[h][level - 1]));
+    }
+
+    setFixedSize(kWidth, p >= 4 ? p * 20 + 130 : 195);
+
+    const int y = p * 20 + 70;
+    m_totals.level->move(kLevelX, y);
+    for (int h = 0; h < 4; ++h) {
+        m_totals.values[h]->move(kValueX[h], y);
+        m_totals.values[h]->setText(damageText(m_case, h, m_case.DamageSum[h]));
+    }
 }

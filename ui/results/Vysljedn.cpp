@@ -1,13 +1,207 @@
 #include "results/Vysljedn.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+#include "results/Graf1.h"
+#include "results/Prubjedn.h"
 
-TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const int kColumnX[4] = { 327, 437, 548, 658 };
+constexpr int kCaptionX = 16;
+constexpr int kSymbolX = 282;
+constexpr int kUnitX = 300;
+
+struct LoadRow {
+    char quantity;
+    const char* caption;
+    const char* unit;
+    const char* symbol; // UTF-8
+};
+
+const LoadRow kLoadRows[] = {
+    { 'P', "Equivalent stress", "[MPa]", "\u03C3" },
+    { 'M', "Equivalent moment", "[N\u00B7m]", "M" },
+    { 'N', "Equivalent force", "[N]", "F" },
+};
+
+QLabel* label(QWidget* parent, const QString& name, int x, int y, int width,
+    const QString& text = {}, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, width, 20);
+    // Plain, so that the leading blanks of the fixed-format numbers stay.
+    l->setTextFormat(Qt::PlainText);
+    if (bold)
+        l->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, true));
+    return l;
+}
+
+// A symbol with its subscript, e.g. D with c.
+QString symbol(const QString& letter, const QString& subscript, const QString& tail = {})
+{
+    return letter + QStringLiteral("<sub>") + subscript + QStringLiteral("</sub>") + tail;
+}
+
+QLabel* symbolLabel(QWidget* parent, int x, int y, int width, const QString& text)
+{
+    QLabel* l = label(parent, {}, x, y, width);
+    l->setTextFormat(Qt::RichText);
+    l->setText(text);
+    return l;
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
 {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Results of a lifetime calculation"));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
+    label(this, QStringLiteral("Header"), kColumnX[0], 20, 420,
+        QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"),
+        true);
+
+    struct RowPlace {
+        int y;
+        const char* caption;
+        const char* letter;
+        const char* subscript;
+        int firstLabel;
+        std::array<QLabel*, 4>* values;
+    };
+    const RowPlace rows[] = {
+        { 53, "Total intensity of damage", "D", "c", 23, &m_damage },
+        { 93, "Equivalent load", "", "e", 31, &m_equivalent },
+        { 133, "Relative equivalent load", "K", "A", 35, &m_relative },
+        { 173, "Service life", "L", "c", 27, &m_life },
+    };
+    for (const RowPlace& row : rows) {
+        QLabel* caption = label(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
+        QLabel* sym = symbolLabel(this, kSymbolX - 40, row.y, 40,
+            symbol(QString::fromLatin1(row.letter), QString::fromLatin1(row.subscript)));
+        QLabel* unit = label(this, {}, kUnitX - 10, row.y, 40, QStringLiteral("[-]"));
+        for (int h = 0; h < 4; ++h)
+            (*row.values)[h] = label(
+                this, QStringLiteral("Label%1").arg(row.firstLabel + h), kColumnX[h], row.y, 100);
+        if (row.values == &m_equivalent) {
+            caption->setObjectName(QStringLiteral("EquivalentCaption"));
+            sym->setObjectName(QStringLiteral("EquivalentSymbol"));
+            unit->setObjectName(QStringLiteral("EquivalentUnit"));
+            m_equivalentCaption = caption;
+            m_equivalentSymbol = sym;
+            m_equivalentUnit = unit;
+        } else if (row.values == &m_life) {
+            unit->setObjectName(QStringLiteral("LifeUnit"));
+            m_lifeUnit = unit;
+        }
+    }
+
+    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, 265);
+    symbolLabel(this, kSymbolX - 20, 247, 60,
+        symbol(QStringLiteral("K"), QStringLiteral("c"), QStringLiteral(" =")));
+    Label39 = label(this, QStringLiteral("Label39"), kColumnX[0], 247, 60);
+    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, 265);
+    symbolLabel(this, kSymbolX - 20, 277, 60,
+        symbol(QStringLiteral("K"), QStringLiteral("st"), QStringLiteral(" =")));
+    Label40 = label(this, QStringLiteral("Label40"), kColumnX[0], 277, 60);
+    Label42 = label(this, QStringLiteral("Label42"), 397, 277, 300);
+
+    struct ButtonPlace {
+        const char* name;
+        const char* caption;
+        int x;
+    };
+    const ButtonPlace buttons[] = {
+        { "Button3", "Draw spectrum", 232 },
+        { "Button2", "Course of damage", 390 },
+        { "Button1", "Back", 548 },
+    };
+    std::array<QPushButton*, 3> made {};
+    for (int i = 0; i < 3; ++i) {
+        made[i] = new QPushButton(QString::fromLatin1(buttons[i].caption), this);
+        made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
+        made[i]->setGeometry(buttons[i].x, 333, 120, 42);
+        made[i]->setAutoDefault(false);
+    }
+    connect(made[0], &QPushButton::clicked, this, [this] {
+        if (m_forms.Form5)
+            m_forms.Form5->exec();
+    });
+    connect(made[1], &QPushButton::clicked, this, [this] {
+        if (m_forms.Form3)
+            m_forms.Form3->exec();
+    });
+    connect(made[2], &QPushButton::clicked, this, &QDialog::reject);
+
+    vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
+    vizo::setFixedFrame(this, 752, 422, true);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TForm2::FormShow()
+{
+    const CaseData& c = m_case;
+
+    for (const LoadRow& row : kLoadRows) {
+        if (row.quantity != c.LoadQuantity)
+            continue;
+        m_equivalentCaption->setText(QString::fromLatin1(row.caption));
+        m_equivalentUnit->setText(QString::fromUtf8(row.unit));
+        m_equivalentSymbol->setText(symbol(QString::fromUtf8(row.symbol), QStringLiteral("e")));
+    }
+    m_lifeUnit->setText(qs(c.AxisUnitText));
+
+    for (int h = 0; h < 4; ++h)
+        m_damage[h]->setText(qs(FormatFixed(c.DamageSum[h], 1, 4)));
+
+    for (int h = 0; h < 4; ++h)
+        m_life[h]->setText(qs(FormatLarge(c.ServiceLife[h], 5)));
+    const int p = std::clamp<int>(c.LevelCount, 1, 20);
+    const double smax = c.LevelLoads[p - 1];
+    // Every level below the endurance limit: Miner sees no damage at all.
+    if (c.EnduranceLimit > smax)
+        m_life[Miner]->setText(QStringLiteral("Infin."));
+
+    for (int h = 0; h < 4; ++h)
+        m_equivalent[h]->setText(qs(FormatFixed(c.EquivalentLoad[h], 5, 0)));
+    for (int h = 0; h < 4; ++h)
+        m_relative[h]->setText(qs(FormatFixed(c.RelEquivalentLoad[h], 1, 4)));
+
+    Label17->setText(QStringLiteral("Safety factor to the endurance limit"));
+    Label20->setText(QStringLiteral("Static safety factor (to  the max. load)"));
+
+    if (c.DamageType == '4') {
+        for (int h = Miner; h <= CortenDolan; ++h) {
+            m_damage[h]->clear();
+            m_equivalent[h]->clear();
+            m_relative[h]->clear();
+            m_life[h]->clear();
+        }
+        Label17->setText(QStringLiteral("Safety factor to the dynamic basic load rating"));
+        Label20->setText(QStringLiteral("Safety factor to the staticic basic load rating"));
+    }
+
+    Label39->setText(qs(FormatFixed(c.EnduranceSafety, 1, 3)));
+    Label40->setText(qs(FormatFixed(c.StaticSafety, 1, 3)));
+    Label42->setText(
+        c.StaticSafety < 1 ? QStringLiteral("---->  Risk of static failure !") : QString());
 }

@@ -4,15 +4,23 @@
 #include "main/Forms.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 struct CaseData;
+namespace schema {
+class PaintBox;
+}
+
+// The spectrum-length text: NumberFormat above 99999, fixed 8/2 below 10, else fixed 5/0.
+QString FormatSpectrumLength(double value);
 
 class TSpektrum_F : public QDialog {
 public:
@@ -27,7 +35,82 @@ public:
     QRadioButton *RadioButton3 = nullptr; // "Absolute"
     QRadioButton *RadioButton8 = nullptr; // "Cumulative"
 
+    // The grid's fields: Edit(1) level count, Edit(2..21) cycle cells, Edit(22..41) load cells,
+    // Edit(42) rated load, Edit(43) "Multiple axis x".
+    QLineEdit *Edit(int n) const { return m_edits.at(n - 1); }
+    // The level label of row r (Label3 + r).
+    QLabel *LevelLabel(int r) const { return m_levelLabels.at(r); }
+
+    void ArrangeGridRows();
+    void RefreshGridTexts();
+    void ClearGridLoads();
+    void ClearGridCycles();
+    bool CheckLevelCount();
+    bool CheckCycleCell(int r);
+    bool CheckLoadCell(int r);
+    void UpdateSpectrumLength();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildPicture();
+    void buildLoadGroup();
+    void buildCycleGroup();
+    void buildButtons();
+    void buildGrid();
+    void wireFields();
+    void wireControls();
+
+    void FormActivate();
+    void FormPaint();
+    void syncModeButtons();
+    void showLoadHeader();
+    void setCycleLetter();
+    QString loadText(double value) const;
+    bool checkCell(int n);
+    bool Edit42Exit();
+    bool Edit43KeyPress();
+
+    void RadioButton3Click();
+    void RadioButton11Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void Button1Click(); // Reset
+    void Button2Click(); // Ok
+    void Button3Click(); // Help
+    void Button4Click(); // Esc
+    void pressEnded(int flag);
+    void raiseMainWindow();
+
     CaseData &m_case;
     Forms &m_forms;
+
+    std::array<QLineEdit *, 43> m_edits {};
+    std::array<QLabel *, 20> m_levelLabels {};
+    schema::PaintBox *m_paintBox = nullptr;
+    QRadioButton *m_relative = nullptr; // RadioButton11
+    QRadioButton *m_class = nullptr; // RadioButton9
+    QLabel *m_ratedSub = nullptr;
+    QLabel *m_loadUnit = nullptr; // Label60
+    QLabel *m_length = nullptr; // Label38
+    QLabel *m_loadLetter = nullptr;
+    QLabel *m_loadLetterSub = nullptr;
+    QLabel *m_ratio = nullptr;
+    QLabel *m_ratioSubI = nullptr;
+    QLabel *m_ratioSubJm = nullptr;
+    QLabel *m_cycleLetter = nullptr;
+    QLabel *m_cycleLetterSub = nullptr;
+    QPushButton *m_ok = nullptr; // Button2
+    QPushButton *m_reset = nullptr; // Button1
+    QPushButton *m_help = nullptr; // Button3
+    QPushButton *m_esc = nullptr; // Button4
+    QGroupBox *m_loadGroup = nullptr;
+    QGroupBox *m_cycleGroup = nullptr;
+    QGroupBox *m_gridGroup = nullptr;
+    bool m_activateOnReturn = false;
+    bool m_syncQueued = false;
 };

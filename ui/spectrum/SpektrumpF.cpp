@@ -1,11 +1,52 @@
 #include "spectrum/SpektrumpF.h"
 
-#include <QCheckBox>
+#include "spectrum/Helpspektrum.h"
+#include "spectrum/Schema.h"
+#include "spectrum/SpektrumF.h"
+#include "spectrum/SpektrumpFFormula.h"
+
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+#include "main/Uvod.h"
+
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 
-TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
+namespace {
+
+QString fixed(double value, int width, int decimals)
+{
+    return QString::fromStdString(FormatFixed(value, width, decimals));
+}
+
+QString exponent(double value) { return QString::fromStdString(FormatExponent(value)); }
+
+// Selects `wanted` in the direct-entry window so that its reaction converts the grid. The switch
+// can show another choice than the case holds (after a report was read or the defaults were
+// restored); it is first put in line with the case without a reaction, so that the conversion
+// starts from what the grid really holds.
+void selectMode(QRadioButton* wanted, QRadioButton* other, bool caseHasWanted)
+{
+    if (!wanted || !other)
+        return;
+    if (wanted->isChecked() != caseHasWanted) {
+        const QSignalBlocker blockWanted(wanted);
+        const QSignalBlocker blockOther(other);
+        (caseHasWanted ? wanted : other)->setChecked(true);
+    }
+    if (!caseHasWanted)
+        wanted->setChecked(true);
+}
+
+} // namespace
+
+TSpektrump_F::TSpektrump_F(CaseData& c, Forms& f, QWidget* parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -16,4 +57,184 @@ TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     GroupBox2 = new QGroupBox(this);
     Button3 = new QPushButton(this);
     Button4 = new QPushButton(this);
+
+    setObjectName(QStringLiteral("Spektrump_F"));
+    setWindowTitle(QStringLiteral("Setting of a spectrum by a mathematical substitution "));
+    vizo::setFixedFrame(this, 670, 551, false);
+    buildControls();
+    connectChecks();
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    vizo::installKeyPreview(
+        this, { Qt::Key_F1, Qt::Key_Escape }, [this](int key) { FormKeyUp(key); });
+
+    // FormCreate.
+    Edit42->setFocus();
+    ArrangeFormulaRows();
+    RefreshFormulaTable();
+}
+
+void TSpektrump_F::GenerateFormulaSpectrum() { ::GenerateFormulaSpectrum(m_case); }
+
+void TSpektrump_F::ArrangeFormulaRows()
+{
+    const int p = m_case.LevelCount;
+    for (int r = 1; r <= 20; ++r) {
+        const TableRow& row = m_rows[r - 1];
+        if (r > p) {
+            for (QLabel* label : { row.level, row.load, row.cycles, row.relLoad })
+                label->hide();
+        } else {
+            row.level->setText(QString::number(p + 1 - r));
+        }
+    }
+}
+
+void TSpektrump_F::RefreshFormulaTable()
+{
+    const int p = m_case.LevelCount;
+    for (int r = 1; r <= p && r <= 20; ++r) {
+        const TableRow& row = m_rows[r - 1];
+        const int slot = p - r; // level p + 1 - r
+        row.level->setText(QString::number(p + 1 - r));
+        row.load->setText(fixed(m_case.InputLoads[slot], 7, 1));
+        row.cycles->setText(exponent(m_case.InputCycles[slot]));
+        row.relLoad->setText(fixed(m_case.FormulaRelLoads[slot], 5, 3));
+        for (QLabel* label : { row.level, row.load, row.cycles, row.relLoad })
+            label->show();
+    }
+}
+
+bool TSpektrump_F::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        // A box of this window closing gives the window back its activation; that is no
+        // return to the window and must not rewrite a field the user is correcting.
+        if (m_skipActivation && !vizo::boxOpen())
+            m_skipActivation = false;
+        else if (!vizo::boxOpen())
+            FormActivate();
+    }
+    return QDialog::event(e);
+}
+
+void TSpektrump_F::paintEvent(QPaintEvent* e)
+{
+    FormPaint();
+    QDialog::paintEvent(e);
+}
+
+void TSpektrump_F::FormActivate()
+{
+    selectAbsoluteLoads();
+
+    Edit1->setText(QString::number(m_case.LevelCount));
+    Edit42->setText(fixed(m_case.MaxLoad, 3, 1));
+    Edit44->setText(fixed(m_case.MinLoad, 3, 1));
+    Edit47->setText(fixed(m_case.Aggressiveness, 5, 3));
+    Edit45->setText(exponent(m_case.CyclesAtMax));
+    Edit46->setText(exponent(m_case.CyclesAtMin));
+
+    m_case.SpectrumLength = m_case.CyclesAtMin;
+    Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
+
+    const QString loadUnit = QString::fromStdString(m_case.LoadUnitText);
+    for (QLabel* label : { Label23, Label60, Label121 }) {
+        label->setText(loadUnit);
+        label->adjustSize();
+    }
+
+    GenerateFormulaSpectrum();
+    ArrangeFormulaRows();
+    RefreshFormulaTable();
+    m_case.LoadedFromFile = 0;
+    PaintBox1->update();
+}
+
+void TSpektrump_F::FormPaint()
+{
+    // Not while the user is typing a level count: the field is checked when it is left.
+    const QString count = QString::number(m_case.LevelCount);
+    if (!Edit1->hasFocus() && Edit1->text() != count)
+        Edit1->setText(count);
+}
+
+void TSpektrump_F::FormKeyUp(int key)
+{
+    if (key == Qt::Key_F1)
+        Button3Click();
+    else if (key == Qt::Key_Escape)
+        Button4Click();
+}
+
+void TSpektrump_F::selectAbsoluteLoads()
+{
+    TSpektrum_F* direct = m_forms.Spektrum_F;
+    if (!direct) {
+        m_case.AbsoluteInput = true;
+        return;
+    }
+    selectMode(direct->RadioButton3, direct->findChild<QRadioButton*>("RadioButton11"),
+        m_case.AbsoluteInput);
+}
+
+void TSpektrump_F::selectCumulativeCycles()
+{
+    TSpektrum_F* direct = m_forms.Spektrum_F;
+    if (!direct) {
+        m_case.CumulativeInput = true;
+        return;
+    }
+    QRadioButton* cumulative = direct->RadioButton8;
+    // The grid is put in line with the case here, so a pending skip has nothing left to do and
+    // must not swallow the conversion.
+    if (!m_case.CumulativeInput || !cumulative->isChecked())
+        m_case.SkipModeClick = 0;
+    selectMode(
+        cumulative, direct->findChild<QRadioButton*>("RadioButton9"), m_case.CumulativeInput);
+}
+
+void TSpektrump_F::Button2Click()
+{
+    const int p = m_case.LevelCount;
+    for (int i = 0; i < p; ++i) {
+        if (m_case.InputCycles[i] == 0 || m_case.InputLoads[i] == 0) {
+            showMessage(
+                QStringLiteral("Incomplete input - some inputs (except Smin) are zero ones"), true);
+            Edit42->setFocus();
+            return;
+        }
+    }
+    accept();
+
+    // The generated counts are cumulative: the grid is switched to cumulative counts (converting
+    // what it held) before they are copied in, so the grid and the engine read them as such.
+    selectCumulativeCycles();
+    for (int r = 0; r < p; ++r) {
+        m_case.GridLoads[r] = m_case.InputLoads[p - 1 - r];
+        m_case.GridCycles[r] = m_case.InputCycles[p - 1 - r];
+    }
+    if (m_forms.Spektrum_F)
+        m_forms.Spektrum_F->exec();
+}
+
+void TSpektrump_F::Button3Click()
+{
+    m_case.SuppressExitCheck[1] = 0;
+    if (TForm6* help = m_forms.Form6) {
+        help->show();
+        help->raise();
+        help->activateWindow();
+    }
+}
+
+void TSpektrump_F::Button4Click()
+{
+    reject();
+    if (TForm1* main = m_forms.Form1) {
+        main->raise();
+        main->activateWindow();
+    }
+    m_case.SuppressExitCheck[2] = 0;
 }

@@ -1,0 +1,155 @@
+#include "core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Faults are found by looking at operands and results, so the run needs no floating-point traps
+// and behaves the same whatever the FPU state is.
+[[noreturn]] void invalidOperation() { throw ArithmeticError("Invalid floating point operation"); }
+[[noreturn]] void divisionByZero() { throw ArithmeticError("Floating point division by zero"); }
+[[noreturn]] void overflow() { throw ArithmeticError("Floating point overflow"); }
+
+// Every operand is finite (inputs come from checked number texts, and every result is checked
+// here), so an infinite result is an overflow and 0/0 is the only way to a NaN.
+double checked(double result)
+{
+    if (std::isinf(result))
+        overflow();
+    return result;
+}
+
+double mul(double a, double b) { return checked(a * b); }
+double add(double a, double b) { return checked(a + b); }
+double sub(double a, double b) { return checked(a - b); }
+
+double quotient(double a, double b)
+{
+    if (b == 0) {
+        if (a == 0)
+            invalidOperation(); // 0/0 has no value at all
+        divisionByZero();
+    }
+    return checked(a / b);
+}
+
+double ln(double a)
+{
+    if (!(a > 0))
+        invalidOperation();
+    return std::log(a);
+}
+
+// a^e as exp(e * ln a). A too small result underflows to 0, which is no fault.
+double power(double a, double e) { return checked(std::exp(mul(e, ln(a)))); }
+
+} // namespace
+
+void CalculateCase(CaseData& c)
+{
+    // The callers keep 1..20; holding to it here keeps a bad count from reaching past the arrays.
+    const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
+    const int top = p - 1; // slot of level p
+
+    // 1. Clear.
+    for (int h = 0; h < 4; ++h) {
+        c.DamageSum[h] = 0;
+        c.ServiceLife[h] = 0;
+        c.EquivalentLoad[h] = 0;
+        c.RelEquivalentLoad[h] = 0;
+    }
+    for (int k = 0; k < p; ++k) {
+        for (auto& row : c.LevelDamage)
+            row[k] = 0;
+        c.ClassCycles[k] = 0;
+        c.CumulativeCycles[k] = 0;
+        c.RelativeLoads[k] = 0;
+    }
+
+    // 2. Relative loads.
+    for (int k = 0; k < p; ++k)
+        c.RelativeLoads[k]
+            = c.AbsoluteInput ? quotient(c.InputLoads[k], c.RatedLoad) : c.InputLoads[k];
+
+    // 3. Class counts.
+    c.ClassCycles[top] = c.InputCycles[top];
+    for (int k = 0; k < top; ++k)
+        c.ClassCycles[k]
+            = c.CumulativeInput ? sub(c.InputCycles[k], c.InputCycles[k + 1]) : c.InputCycles[k];
+
+    // 4. Cumulative counts.
+    if (c.CumulativeInput) {
+        for (int k = 0; k < p; ++k)
+            c.CumulativeCycles[k] = c.InputCycles[k];
+    } else {
+        c.CumulativeCycles[top] = c.InputCycles[top];
+        for (int k = top - 1; k >= 0; --k)
+            c.CumulativeCycles[k] = add(c.CumulativeCycles[k + 1], c.InputCycles[k]);
+    }
+
+    // 5. Level loads.
+    for (int k = 0; k < p; ++k)
+        c.LevelLoads[k] = mul(c.RatedLoad, c.RelativeLoads[k]);
+
+    // 6. Damage per level. Palmgren's (S/σc)^w × n/Nc is also Miner's and Haibach's damage at or
+    // above the endurance limit: the same operations on the same values, so it is computed once.
+    const double sigmaC = c.EnduranceLimit;
+    const double w = c.Exponent;
+    auto& palmgren = c.LevelDamage[Palmgren];
+    // Operands are named one by one so that they are evaluated, and fail, left to right.
+    for (int k = 0; k < p; ++k) {
+        const double load = power(quotient(c.LevelLoads[k], sigmaC), w);
+        palmgren[k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+    }
+
+    for (int k = 0; k < p; ++k)
+        c.LevelDamage[Miner][k] = c.LevelLoads[k] < sigmaC ? 0.0 : palmgren[k];
+
+    for (int k = 0; k < p; ++k) {
+        const double s = c.LevelLoads[k];
+        if (s >= sigmaC) {
+            c.LevelDamage[Haibach][k] = palmgren[k];
+        } else {
+            const double load = power(quotient(s, sigmaC), c.HaibachExponent);
+            c.LevelDamage[Haibach][k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+        }
+    }
+
+    // σc^(−w) × Smax^((1−b)·w) is the same for every level; evaluated once, in the order the
+    // product is formed, so a fault in it comes at level 1 as it would level by level.
+    const double b = c.CortenDolanFactor;
+    const double bw = mul(b, w);
+    const double smax = c.LevelLoads[top];
+    const double limitPart = power(sigmaC, -w);
+    const double maxPart = power(smax, mul(sub(1, b), w));
+    const double levelFree = mul(limitPart, maxPart);
+    for (int k = 0; k < p; ++k) {
+        const double load = mul(levelFree, power(c.LevelLoads[k], bw));
+        c.LevelDamage[CortenDolan][k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+    }
+
+    // 7. Totals.
+    const double n1 = c.CumulativeCycles[0];
+    for (int h = 0; h < 4; ++h) {
+        double d = 0;
+        for (int k = 0; k < p; ++k)
+            d = add(d, c.LevelDamage[h][k]);
+        c.DamageSum[h] = d;
+        if (!(d > 0)) // a damage that is not a number counts as not greater than 0
+            continue;
+        c.ServiceLife[h] = quotient(c.SpectrumLength, d);
+        const double base = quotient(mul(c.BaseCycles, d), n1);
+        const double reciprocal = quotient(1, w);
+        c.EquivalentLoad[h] = mul(sigmaC, power(base, reciprocal));
+        c.RelEquivalentLoad[h] = quotient(c.EquivalentLoad[h], c.RatedLoad);
+    }
+
+    // 8. Gear rule.
+    if (c.DamageType == '2' || c.DamageType == '3')
+        c.StaticStrength = mul(sigmaC, c.RelativeStaticFactor);
+
+    // 9. Safety factors.
+    c.EnduranceSafety = quotient(sigmaC, smax);
+    c.StaticSafety = quotient(c.StaticStrength, smax);
+}

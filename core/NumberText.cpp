@@ -1,0 +1,332 @@
+#include "core/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Room for the longest fixed text we produce: 309 integer digits, a point and kMaxDecimals.
+constexpr int kMaxDecimals = 400;
+constexpr int kBufferSize = 320 + kMaxDecimals + 8;
+
+// True when |value| lies exactly halfway between two multiples of 10^scale. std::to_chars
+// rounds such ties to even; the program's texts round them away from zero.
+bool isExactTie(double value, int scale)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int exponent = binaryExponent - 53;
+    if (mantissa == 0)
+        return false;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    // value = m * 2^e with m odd; value / 10^q = m * 2^(e-q) / 5^q is an odd multiple of 1/2
+    // exactly when e = q - 1 and, for q > 0, 5^q divides m.
+    if (exponent != scale - 1)
+        return false;
+    if (scale <= 0)
+        return true;
+    std::uint64_t power = 1;
+    for (int i = 0; i < scale; ++i) {
+        if (power > mantissa / 5)
+            return false;
+        power *= 5;
+    }
+    return mantissa % power == 0;
+}
+
+// Adds one unit in the last digit of the digits in [first, last) (a "." is skipped). Returns
+// true when the carry ran out of the first digit, i.e. the caller must prepend a "1".
+bool incrementDigits(char* first, char* last)
+{
+    for (char* p = last; p != first;) {
+        --p;
+        if (*p == '.')
+            continue;
+        if (*p != '9') {
+            ++*p;
+            return false;
+        }
+        *p = '0';
+    }
+    return true;
+}
+
+std::string nonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+bool allZeroDigits(const char* first, const char* last)
+{
+    return std::all_of(first, last, [](char ch) { return ch == '0' || ch == '.'; });
+}
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Roughly log10 of a checked number text without sign: > 0 means at least 1, <= 0 below 1.
+// Used only to tell an overflow from an underflow, which lie hundreds of decades apart.
+long long decimalMagnitude(const char* first, const char* last)
+{
+    long long lead = 0; // integer digits from the first non-zero one
+    long long zeros = 0; // zeros after the point before the first non-zero digit
+    bool seenNonZero = false;
+    bool inFraction = false;
+    const char* p = first;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+        } else if (!inFraction) {
+            seenNonZero = seenNonZero || *p != '0';
+            lead += seenNonZero ? 1 : 0;
+        } else if (!seenNonZero) {
+            if (*p != '0')
+                seenNonZero = true;
+            else
+                ++zeros;
+        }
+    }
+    long long exponent = 0;
+    if (p != last) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (; p != last; ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 1'000'000'000LL);
+        exponent = negative ? -exponent : exponent;
+    }
+    return (lead > 0 ? lead : -zeros) + exponent;
+}
+
+bool isHexDigit(char ch)
+{
+    return isDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int width, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    width = std::max(width, 0);
+
+    std::string body;
+    if (!std::isfinite(value)) {
+        body = nonFiniteText(value);
+    } else {
+        const double magnitude = std::fabs(value);
+        // Leave one slot in front for a carry that adds a digit (9.96 -> 10.0).
+        char buffer[kBufferSize];
+        char* const first = buffer + 1;
+        char* last = nullptr;
+        if (isExactTie(magnitude, -decimals)) {
+            // One more decimal is exact and ends in the 5; drop it and round up.
+            last = std::to_chars(
+                first, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals + 1)
+                       .ptr;
+            --last;
+            if (decimals == 0)
+                --last; // the point before the dropped 5
+            char* start = first;
+            if (incrementDigits(first, last)) {
+                *--start = '1';
+            }
+            body.reserve(static_cast<std::size_t>(last - start) + 1);
+            const bool negative = value < 0 && !allZeroDigits(start, last);
+            if (negative)
+                body.push_back('-');
+            body.append(start, last);
+        } else {
+            last = std::to_chars(
+                first, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals)
+                       .ptr;
+            // A negative value that rounds to zero prints without its sign ("0.0", not "-0.0").
+            const bool negative = value < 0 && !allZeroDigits(first, last);
+            body.reserve(static_cast<std::size_t>(last - first) + 1);
+            if (negative)
+                body.push_back('-');
+            body.append(first, last);
+        }
+    }
+
+    if (static_cast<int>(body.size()) < width)
+        body.insert(0, static_cast<std::size_t>(width) - body.size(), ' ');
+    return body;
+}
+
+std::string FormatExponent(double value)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (value == 0)
+        return "0E+0";
+
+    const double magnitude = std::fabs(value);
+    // Four significant digits: "d.ddde+XX" from to_chars; exact ties redone with a fifth digit.
+    char buffer[40];
+    char* const first = buffer + 1;
+    char* end
+        = std::to_chars(first, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 3)
+              .ptr;
+    char* exponentMark = std::find(first, end, 'e');
+    int exponent = 0;
+    std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), end, exponent);
+    char* start = first;
+    char* mantissaEnd = exponentMark;
+
+    // A tie at the carried exponent (9999.5 -> 1.000e+04) already went away from zero, since
+    // 10000 is even; only a tie at the shown exponent can have gone the wrong way.
+    if (isExactTie(magnitude, exponent - 3)) {
+        end = std::to_chars(
+            first, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 4)
+                  .ptr;
+        exponentMark = std::find(first, end, 'e');
+        std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), end, exponent);
+        mantissaEnd = exponentMark - 1; // drop the 5
+        if (incrementDigits(first, mantissaEnd)) {
+            // 9.9995 became 0.000: the mantissa is 1 and the exponent moves up.
+            first[0] = '1';
+            ++exponent;
+        }
+    }
+
+    // Trailing zeros of the decimals go, and the point with them when none remain.
+    while (mantissaEnd > start + 1 && mantissaEnd[-1] == '0')
+        --mantissaEnd;
+    if (mantissaEnd[-1] == '.')
+        --mantissaEnd;
+
+    std::string text;
+    text.reserve(16);
+    if (value < 0)
+        text.push_back('-');
+    text.append(start, mantissaEnd);
+    text.push_back('E');
+    text.push_back(exponent < 0 ? '-' : '+');
+    char digits[8];
+    char* digitsEnd
+        = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent).ptr;
+    text.append(digits, digitsEnd);
+    return text;
+}
+
+std::string FormatLarge(double value, int width)
+{
+    if (value > 99999)
+        return FormatExponent(value);
+    return FormatFixed(value, width, 0);
+}
+
+std::optional<double> ReadNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t numberStart = i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    // "5." and ".5" are numbers; a point needs a digit on at least one side.
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+
+    // The syntax is checked above; from_chars only converts (it takes no "+" and no locale).
+    double value = 0;
+    const char* first = text.data() + numberStart;
+    const char* last = text.data() + n;
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ptr != last)
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large is no number; too small for a double is zero.
+        if (decimalMagnitude(first, last) > 0)
+            return std::nullopt;
+        value = 0;
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<long long> ReadWholeNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    const std::size_t digitsStart = i;
+    while (i < n && (base == 16 ? isHexDigit(text[i]) : isDigit(text[i])))
+        ++i;
+    if (i == digitsStart || i != n)
+        return std::nullopt;
+
+    unsigned long long magnitude = 0;
+    const auto [ptr, ec]
+        = std::from_chars(text.data() + digitsStart, text.data() + n, magnitude, base);
+    if (ec != std::errc() || ptr != text.data() + n)
+        return std::nullopt;
+    constexpr auto maxPositive
+        = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (negative) {
+        if (magnitude > maxPositive + 1)
+            return std::nullopt;
+        return magnitude == maxPositive + 1 ? std::numeric_limits<long long>::min()
+                                            : -static_cast<long long>(magnitude);
+    }
+    if (magnitude > maxPositive)
+        return std::nullopt;
+    return static_cast<long long>(magnitude);
+}

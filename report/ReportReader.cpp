@@ -1,0 +1,220 @@
+#include "report/Soubory.h"
+
+#include "core/NumberText.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kBufferLines = 141;
+constexpr std::size_t kLineWidth = 78;
+
+// The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
+// file starts no further line; an empty file is one empty line.
+std::vector<std::string_view> splitLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size() || lines.empty())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+[[noreturn]] void refuse(const std::string &why) { throw ReportError(why); }
+
+// The lines the values are read from: at most 141 of the current file, each cut to 78 characters.
+class ReportBuffer {
+public:
+    explicit ReportBuffer(const std::vector<std::string_view> &fileLines)
+    {
+        const std::size_t count = std::min(fileLines.size(), kBufferLines);
+        for (std::size_t n = 0; n < count; ++n)
+            m_lines.push_back(fileLines[n].substr(0, kLineWidth));
+    }
+
+    // Entry n from its first decimal digit to its end; a "-" right before that digit is the
+    // value's sign and belongs to it.
+    std::string_view LineValueText(std::size_t n) const
+    {
+        if (n < 1 || n > m_lines.size())
+            refuse("The report ends before line " + std::to_string(n));
+        const std::string_view line = m_lines[n - 1];
+        const std::size_t digit = line.find_first_of("0123456789");
+        if (digit == std::string_view::npos)
+            refuse("Line " + std::to_string(n) + " holds no value");
+        const std::size_t from = digit > 0 && line[digit - 1] == '-' ? digit - 1 : digit;
+        return line.substr(from);
+    }
+
+    double value(std::size_t n) const
+    {
+        const std::optional<double> v = ReadNumber(LineValueText(n));
+        if (!v)
+            refuse("Line " + std::to_string(n) + " holds no number");
+        return *v;
+    }
+
+private:
+    std::vector<std::string_view> m_lines;
+};
+
+// Reads the spectrum rows from the file itself, number by number: blanks, tabs and line ends
+// separate the numbers, and past the end of the file every number reads as 0.
+class TokenReader {
+public:
+    TokenReader(const std::vector<std::string_view> &lines, std::size_t firstLine)
+        : m_lines(lines)
+        , m_line(firstLine)
+    {
+    }
+
+    std::optional<std::string_view> next()
+    {
+        while (m_line < m_lines.size()) {
+            const std::string_view line = m_lines[m_line];
+            while (m_column < line.size() && (line[m_column] == ' ' || line[m_column] == '\t'))
+                ++m_column;
+            if (m_column == line.size()) {
+                ++m_line;
+                m_column = 0;
+                continue;
+            }
+            const std::size_t start = m_column;
+            while (m_column < line.size() && line[m_column] != ' ' && line[m_column] != '\t')
+                ++m_column;
+            return line.substr(start, m_column - start);
+        }
+        return std::nullopt;
+    }
+
+    void nextLine()
+    {
+        if (m_line < m_lines.size())
+            ++m_line;
+        m_column = 0;
+    }
+
+private:
+    const std::vector<std::string_view> &m_lines;
+    std::size_t m_line;
+    std::size_t m_column = 0;
+};
+
+double readSpectrumNumber(TokenReader &in)
+{
+    const std::optional<std::string_view> token = in.next();
+    if (!token)
+        return 0;
+    const std::optional<double> v = ReadNumber(*token);
+    if (!v)
+        refuse("The spectrum holds \"" + std::string(*token) + "\" where a number belongs");
+    return *v;
+}
+
+} // namespace
+
+void ParseReport(const std::string &fileBytes, CaseData &c)
+{
+    const std::vector<std::string_view> lines = splitLines(fileBytes);
+    const ReportBuffer buffer(lines);
+
+    // Everything is read into a copy first, so that a refused file changes nothing.
+    CaseData r = c;
+
+    const std::string_view codes = lines[0].substr(0, 255);
+    const auto code = [&codes](std::size_t i) { return i < codes.size() ? codes[i] : '\0'; };
+    if (code(0) < '1' || code(0) > '4')
+        refuse("The report names no known type of damage");
+    r.DamageType = code(0);
+    switch (code(1)) {
+    case '1':
+        r.LoadUnitText = "[MPa]";
+        r.LoadQuantity = 'P';
+        break;
+    case '2':
+        r.LoadUnitText = "[N\u00B7m]";
+        r.LoadQuantity = 'M';
+        break;
+    case '3':
+        r.LoadUnitText = "[N]";
+        r.LoadQuantity = 'N';
+        break;
+    default:
+        break;
+    }
+    r.Ductile = code(2) == '1';
+    r.AbsoluteInput = code(3) == '1';
+    r.CumulativeInput = code(4) == '1';
+    switch (code(5)) {
+    case '1':
+        r.AxisUnitText = "[cyc]";
+        break;
+    case '2':
+        r.AxisUnitText = "[hrs]";
+        break;
+    case '3':
+        r.AxisUnitText = "[km]";
+        break;
+    default:
+        break;
+    }
+    r.SpectrumByFormula = code(6) == '1';
+
+    // Bearings have no Haibach and Corten-Dolan lines: everything after them is two lines up.
+    const bool bearings = r.DamageType == '4';
+    const std::size_t shift = bearings ? 2 : 0;
+
+    r.StaticStrength = buffer.value(9);
+    if (r.DamageType == '2' || r.DamageType == '3')
+        r.RelativeStaticFactor = r.StaticStrength;
+    r.EnduranceLimit = buffer.value(12);
+    r.BaseCycles = buffer.value(13);
+    r.Exponent = buffer.value(14);
+    if (!bearings) {
+        r.HaibachExponent = buffer.value(15);
+        r.CortenDolanFactor = buffer.value(16);
+    }
+    const std::optional<long long> levels = ReadWholeNumber(buffer.LineValueText(20 - shift));
+    // The spectrum arrays hold 20 levels: any other count would read past them.
+    if (!levels || *levels < 1 || *levels > 20)
+        refuse("The report has no level count from 1 to 20");
+    r.LevelCount = static_cast<std::uint16_t>(*levels);
+    r.RatedLoad = buffer.value(21 - shift);
+    r.SpectrumLength = buffer.value(26 - shift);
+
+    const int p = r.LevelCount;
+    TokenReader in(lines, 28 - shift);
+    for (int k = p; k >= 1; --k) {
+        if (const std::optional<std::string_view> level = in.next(); level && !ReadWholeNumber(*level))
+            refuse("The spectrum holds \"" + std::string(*level) + "\" where a level number belongs");
+        r.InputLoads[k - 1] = readSpectrumNumber(in);
+        r.InputCycles[k - 1] = readSpectrumNumber(in);
+        in.nextLine();
+    }
+    for (int k = 1; k <= p; ++k) {
+        r.GridLoads[p - k] = r.InputLoads[k - 1];
+        r.GridCycles[p - k] = r.InputCycles[k - 1];
+    }
+
+    if (r.SpectrumByFormula) {
+        const std::size_t base = p - shift;
+        r.MaxLoad = buffer.value(base + 32);
+        r.MinLoad = buffer.value(base + 33);
+        r.Aggressiveness = buffer.value(base + 34);
+        r.CyclesAtMin = buffer.value(base + 36);
+        r.CyclesAtMax = buffer.value(base + 37);
+    }
+
+    c = std::move(r);
+}

@@ -1,0 +1,283 @@
+#include "report/ReportText.h"
+
+#include "core/NumberText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Per damage type "1".."4".
+struct TypeTexts {
+    const char *name;
+    const char *enduranceFile;
+    const char *endurancePrint;
+    const char *baseSuffixFile;
+    const char *baseSuffixPrint;
+    const char *exponentFile;
+    const char *exponentPrint;
+};
+
+constexpr std::array<TypeTexts, 4> kTypes = { {
+    { "Fatigue fracture", "  Endurance limit  Sigmac = ", "  Endurance limit  Sigmac = ", "  Nc = ",
+        "  Nc = ", "  Exponent              w = ", "  Exponent                    w = " },
+    { "Gears - fracture", "  Endurance limit  SigmaFlim = ", "  Endurance limit  SigmaFlim = ",
+        "  NFlim = ", "  NFlim = ", "  Exponent              qF = ",
+        "  Exponent                   qF = " },
+    { "Gears - pitting", "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ",
+        "  NHlim = ", "  NHlim = ", "  Exponent              qH = ",
+        "  Exponent                   qH = " },
+    { "Bearings - pitting", "  Basic dynamic load rating    C  = ",
+        "  Basic dynamic load rating  C = ", " for C    Nc = ", " pro C  Nc = ",
+        "  Exponent                     p  = ", "  Exponent                    p = " },
+} };
+
+int typeIndex(char damageType)
+{
+    return damageType >= '1' && damageType <= '4' ? damageType - '1' : 0;
+}
+
+std::string unitWord(const std::string &axisUnitText)
+{
+    if (axisUnitText == "[hrs]")
+        return "hours";
+    if (axisUnitText == "[km]")
+        return "kilometers";
+    return "cycles";
+}
+
+char loadUnitCode(const std::string &unit)
+{
+    if (unit == "[MPa]")
+        return '1';
+    if (unit == "[N\u00B7m]")
+        return '2';
+    if (unit == "[N]")
+        return '3';
+    return '0';
+}
+
+char axisUnitCode(const std::string &unit)
+{
+    if (unit == "[cyc]")
+        return '1';
+    if (unit == "[hrs]")
+        return '2';
+    if (unit == "[km]")
+        return '3';
+    return '0';
+}
+
+std::string withoutControls(std::string text)
+{
+    for (char &ch : text) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = '?';
+    }
+    return text;
+}
+
+std::string levelPrefix(int level, const char *belowTen, const char *tenAndMore)
+{
+    return std::string(level < 10 ? belowTen : tenAndMore) + std::to_string(level);
+}
+
+class Builder {
+public:
+    explicit Builder(bool print)
+        : m_print(print)
+    {
+    }
+    // A body line: on paper it is indented by two tab stops.
+    void add(const std::string &text) { m_lines.push_back(m_print ? "\t\t" + text : text); }
+    void addBare(const std::string &text) { m_lines.push_back(text); }
+    std::vector<std::string> take() { return std::move(m_lines); }
+
+private:
+    bool m_print;
+    std::vector<std::string> m_lines;
+};
+
+} // namespace
+
+std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std::string &fileName,
+    const std::string &dateText, const std::string &timeText)
+{
+    const bool print = layout == ReportLayout::Print;
+    const auto pick = [print](const char *file, const char *paper) { return print ? paper : file; };
+    const int type = typeIndex(c.DamageType);
+    const bool bearings = type == 3;
+    const TypeTexts &tt = kTypes[type];
+    const int p = std::clamp<int>(c.LevelCount, 0, 20);
+
+    c.AxisUnitWord = unitWord(c.AxisUnitText);
+    c.CumulativeUnitWord = c.AxisUnitWord;
+
+    const bool mpa = c.LoadUnitText == "[MPa]";
+    const std::string letter = mpa ? "R" : c.LoadUnitText == "[N]" ? "F" : "M";
+
+    Builder b(print);
+    if (print) {
+        b.addBare("");
+        b.addBare("");
+    } else {
+        b.addBare(std::string { c.DamageType, loadUnitCode(c.LoadUnitText), c.Ductile ? '1' : '0',
+            c.AbsoluteInput ? '1' : '0', c.CumulativeInput ? '1' : '0',
+            axisUnitCode(c.AxisUnitText), c.SpectrumByFormula ? '1' : '0' });
+    }
+    b.add("         Lifetime calculations");
+    b.add("  " + std::string(print ? 38 : 35, '-'));
+    b.add("  File name: " + withoutControls(fileName));
+    b.add("  Date - " + withoutControls(dateText) + "         Time   - " + withoutControls(timeText));
+    if (print)
+        b.addBare("");
+    b.add(std::string("  Type of damage - ") + tt.name);
+    b.add(pick("  Load in        - ", "  Load in              - ") + c.LoadUnitText);
+    b.add("  Ultimate load  (quasi-static strength)");
+    switch (type) {
+    case 0:
+        b.add(std::string("  Material - ") + (c.Ductile ? "ductile," : "brittle,")
+            + (c.Ductile ? pick(" Yield point ", " Yield point  ") + letter + "e = "
+                         : pick(" Ultim.strength", " Ultim.strength ") + letter + "m = ")
+            + FormatFixed(c.StaticStrength, 5, 1));
+        break;
+    case 1:
+        b.add(pick("  Relative- YNmax = ", "  Relative - YNmax = ")
+            + FormatFixed(c.RelativeStaticFactor, 5, 3));
+        break;
+    case 2:
+        b.add(pick("  Relative- ZNmax = ", "  Relative - ZNmax = ")
+            + FormatFixed(c.RelativeStaticFactor, 5, 3));
+        break;
+    default:
+        b.add(pick("  Basic static load rating   = ", "  Basic static load rating = ")
+            + FormatFixed(c.StaticStrength, 5, 1));
+        break;
+    }
+    b.add("");
+    b.add(pick("  W\u00F6hlers  diagram ", "  W\u0151hlers diagram"));
+    b.add(pick(tt.enduranceFile, tt.endurancePrint) + FormatFixed(c.EnduranceLimit, 5, 1));
+    b.add((print && type != 0 ? "  Base number " : "  Base number  ") + c.AxisUnitWord
+        + pick(tt.baseSuffixFile, tt.baseSuffixPrint) + FormatLarge(c.BaseCycles, 5));
+    b.add(pick(tt.exponentFile, tt.exponentPrint) + FormatFixed(c.Exponent, 5, 4));
+    if (!bearings) {
+        b.add(pick("  Exponent Haibach       h = ", "  Exponent Haibach         h = ")
+            + FormatFixed(c.HaibachExponent, 5, 4));
+        b.add(pick("  Exponent correction  Corten-Dolan  b = ",
+                  "  Exponent correction Corten-Dolan  b = ")
+            + FormatFixed(c.CortenDolanFactor, 5, 4));
+    }
+    b.add("");
+    b.add(pick("  Spectrum description of an axis Y", "  Spectrum description axis Y"));
+    b.add(c.AbsoluteInput ? "  Load input - Absolute values" : "  Load input - Relative values");
+    b.add(pick("  Number of levels  p = ", "  Number of levels    p = ") + std::to_string(c.LevelCount));
+    b.add("  Rated load  Sigmajm = " + FormatFixed(c.RatedLoad, 5, 1));
+    b.add("");
+    b.add(pick("  Spectrum description of an axis X", "  Spectrum description axis X"));
+    b.add("  Input a number of " + c.AxisUnitWord
+        + (c.CumulativeInput ? " - Cumulative values" : " - Class values"));
+    b.add(pick("  Spectrum in              - ", "  Spectrum in                   - ") + c.AxisUnitText);
+    b.add(pick("  Spectrum length  Ls = ", "  Spectrum length          Ls = ")
+        + (c.AxisUnitText == "[cyc]" ? FormatExponent(c.SpectrumLength)
+                                     : FormatFixed(c.SpectrumLength, 1, 0)));
+    b.add("");
+    b.add(print ? std::string("   Level      Axis y    Axis x")
+                : "   Level    Axis y " + c.LoadUnitText + "   Axis x" + c.AxisUnitText);
+    for (int k = p; k >= 1; --k) {
+        const double load = c.InputLoads[k - 1];
+        b.add(levelPrefix(k, pick("     ", "      "), "    ") + "         "
+            + (c.AbsoluteInput ? FormatFixed(load, 6, 1) : FormatFixed(load, 1, 3))
+            + pick("         ", "     ") + FormatExponent(c.InputCycles[k - 1]));
+    }
+    if (c.SpectrumByFormula) {
+        b.add("");
+        b.add("  Parameters of the spectrum were calculated from next values:");
+        b.add("  Inputs for axis Y");
+        b.add("  Absolute maximal load   Smax = " + FormatFixed(c.MaxLoad, 5, 1));
+        b.add("  Absolute minimal load   Smin = " + FormatFixed(c.MinLoad, 5, 1));
+        b.add("  Degree of aggressiveness   s = " + FormatFixed(c.Aggressiveness, 1, 3));
+        b.add("  Inputs for axis X");
+        b.add("  Cumulative " + c.CumulativeUnitWord
+            + pick(" on the minimal level  Nl = ", " on the minimal level   N1 = ")
+            + FormatExponent(c.CyclesAtMin));
+        b.add("  Cumulative " + c.CumulativeUnitWord
+            + pick(" on the maximal level  Np = ", " on the maximal level   Np = ")
+            + FormatExponent(c.CyclesAtMax));
+    }
+    if (print && c.LevelCount > 14)
+        b.addBare("\f");
+
+    // Results: four columns, or the Palmgren column alone for bearings.
+    const int columns = bearings ? 1 : 4;
+    const auto row = [columns](std::string text, const std::array<std::string, 4> &values,
+                         const std::array<const char *, 3> &gaps) {
+        for (int h = 0; h < columns; ++h)
+            text += (h > 0 ? gaps[h - 1] : "") + values[h];
+        return text;
+    };
+    const auto fixedAll = [](const HypothesisArray &v, int w, int d) {
+        return std::array<std::string, 4> { FormatFixed(v[0], w, d), FormatFixed(v[1], w, d),
+            FormatFixed(v[2], w, d), FormatFixed(v[3], w, d) };
+    };
+
+    b.add("");
+    b.add("");
+    b.add(bearings ? "          Results of lifetime calculation"
+                   : "                                   Results of lifetime calculation");
+    b.add("");
+    const std::string palmgrenIndent = print ? "\t\t" + std::string(38, ' ') : std::string(41, ' ');
+    b.add(palmgrenIndent
+        + (bearings ? "Palmgren" : "Palmgren      Miner      Haibach    Corten-Dolan"));
+    const char *damageLabel = !print ? "  Total intensity of damage     Dc [-]    "
+        : bearings                   ? "  Total intensity of damage      Dc [-]    "
+                                     : "  Total intensity of damage        Dc [-]    ";
+    b.add(row(damageLabel, fixedAll(c.DamageSum, 1, 4), { "       ", "      ", "      " }));
+    const char *equivalentLabel = c.LoadQuantity == 'M'
+        ? pick("  Equivalent moment           Me [N\u00B7m]    ",
+            "  Equivalent moment             Me [N\u00B7m]    ")
+        : c.LoadQuantity == 'N' ? pick("  Equivalent force              Fe [N]    ",
+              "  Equivalent force                   Fe [N]    ")
+                                : "  Equivalent stress       Sigmae [MPa]    ";
+    b.add(row(equivalentLabel, fixedAll(c.EquivalentLoad, 5, 0), { "       ", "        ", "      " }));
+    const char *relativeLabel = !print ? "  Relative equivalent load      KA [-]    "
+        : bearings                     ? "  Relative equivalent load       KA [-]    "
+                                       : "  Relative equivalent load         KA [-]    ";
+    b.add(row(relativeLabel, fixedAll(c.RelEquivalentLoad, 1, 4), { "       ", "      ", "      " }));
+    std::array<std::string, 4> lives;
+    for (int h = 0; h < 4; ++h)
+        lives[h] = FormatLarge(c.ServiceLife[h], 7);
+    // Miner's line never meets a spectrum that stays below the endurance limit.
+    if (p >= 1 && c.EnduranceLimit > c.LevelLoads[p - 1])
+        lives[Miner] = "Infin.";
+    const char *lifeLabel = !print ? "  Service life                 Lc "
+        : bearings                 ? "  Lifetime                               Lc "
+                                   : "  Lifetime                                Lc ";
+    b.add(row(lifeLabel + c.AxisUnitText + "   ", lives, { "      ", "    ", "    " }));
+    b.add("");
+    if (bearings) {
+        b.add("  Safety factor to the basic dynamic load rating  Kc = "
+            + FormatFixed(c.EnduranceSafety, 1, 3));
+        b.add(pick("  Safety factor to the basic static load rating  Kst = ",
+                  "  Safety factor to the basic static load rating     Kst = ")
+            + FormatFixed(c.StaticSafety, 1, 3));
+    } else {
+        b.add(pick("  Safety factor to the endurance limit      Kc  = ",
+                  "  Safety factor to the endurance limit                 Kc = ")
+            + FormatFixed(c.EnduranceSafety, 1, 3));
+        b.add(pick("  Static safety factor (to the max. load)   Kst = ",
+                  "  Static safety factor (to the max. load)        Kst = ")
+            + FormatFixed(c.StaticSafety, 1, 3));
+    }
+    b.add("");
+    b.add("  Course of damages on single levels");
+    b.add(bearings ? "   Level      Palmgren" : "   Level      Palmgren      Miner      Haibach    Corten-Dolan");
+    for (int n = p; n >= 1; --n) {
+        std::string text = levelPrefix(n, pick("     ", "        "), pick("    ", "      "))
+            + pick("        ", "         ") + FormatFixed(c.LevelDamage[0][n - 1], 7, 4);
+        const std::array<const char *, 3> gaps = { "      ", "    ", "     " };
+        for (int h = 1; h < 4; ++h)
+            text += gaps[h - 1] + (bearings ? std::string() : FormatFixed(c.LevelDamage[h][n - 1], 7, 4));
+        b.add(text);
+    }
+    return b.take();
+}

@@ -1,0 +1,450 @@
+// The damage engine: the worked default case, its variants, the arithmetic errors and a check
+// against the closed formulas.
+#include "core/Engine.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+CaseData defaultCase()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    return c;
+}
+
+bool close(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+// Six significant digits of a worked value.
+#define QCOMPARE6(actual, expected)                                                                \
+    QVERIFY2(close((actual), (expected), 5e-6),                                                   \
+        qPrintable(QStringLiteral("%1 is not %2").arg((actual), 0, 'g', 10).arg((expected))))
+
+bool allFinite(const CaseData &c)
+{
+    const int p = c.LevelCount;
+    for (int h = 0; h < 4; ++h) {
+        for (double v : { c.DamageSum[h], c.ServiceLife[h], c.EquivalentLoad[h],
+                 c.RelEquivalentLoad[h] })
+            if (!std::isfinite(v))
+                return false;
+        for (int k = 0; k < p; ++k)
+            if (!std::isfinite(c.LevelDamage[h][k]))
+                return false;
+    }
+    for (int k = 0; k < p; ++k)
+        for (double v : { c.RelativeLoads[k], c.ClassCycles[k], c.CumulativeCycles[k],
+                 c.LevelLoads[k] })
+            if (!std::isfinite(v))
+                return false;
+    return std::isfinite(c.EnduranceSafety) && std::isfinite(c.StaticSafety)
+        && std::isfinite(c.StaticStrength);
+}
+
+// A fault of one input, the message it must give.
+struct ErrorRow {
+    const char *name;
+    void (*spoil)(CaseData &);
+    const char *message;
+};
+
+const ErrorRow kErrorRows[] = {
+    { "zero load", [](CaseData &c) { c.InputLoads[1] = 0; }, "Invalid floating point operation" },
+    { "negative load", [](CaseData &c) { c.InputLoads[4] = -700; },
+        "Invalid floating point operation" },
+    { "negative relative load",
+        [](CaseData &c) {
+            c.AbsoluteInput = false;
+            c.InputLoads = { 0.6, -0.8, 1.0, 1.2, 1.4 };
+        },
+        "Invalid floating point operation" },
+    { "zero rated load, absolute input", [](CaseData &c) { c.RatedLoad = 0; },
+        "Floating point division by zero" },
+    { "zero rated load, relative input",
+        [](CaseData &c) {
+            c.AbsoluteInput = false;
+            c.InputLoads = { 0.6, 0.8, 1.0, 1.2, 1.4 };
+            c.RatedLoad = 0;
+        },
+        "Invalid floating point operation" },
+    { "zero endurance limit", [](CaseData &c) { c.EnduranceLimit = 0; },
+        "Floating point division by zero" },
+    { "negative endurance limit", [](CaseData &c) { c.EnduranceLimit = -450; },
+        "Invalid floating point operation" },
+    { "zero base cycles", [](CaseData &c) { c.BaseCycles = 0; },
+        "Floating point division by zero" },
+    { "zero base cycles over an empty class",
+        [](CaseData &c) {
+            c.BaseCycles = 0;
+            c.InputCycles[0] = c.InputCycles[1]; // class count 0 on level 1: 0/0
+        },
+        "Invalid floating point operation" },
+    { "zero exponent", [](CaseData &c) { c.Exponent = 0; }, "Floating point division by zero" },
+    { "zero total count",
+        [](CaseData &c) {
+            c.CumulativeInput = false;
+            c.InputCycles = { -170000, 50000, 30000, 17000, 3000 };
+        },
+        "Floating point division by zero" },
+    { "overflowing power", [](CaseData &c) { c.Exponent = 2000; }, "Floating point overflow" },
+    { "overflowing Haibach power",
+        [](CaseData &c) {
+            c.InputLoads[0] = 1e-300;
+            c.HaibachExponent = -9;
+        },
+        "Floating point overflow" },
+    { "overflowing count sum",
+        [](CaseData &c) {
+            c.CumulativeInput = false;
+            c.InputCycles = { 1e308, 1e308, 30000, 17000, 3000 };
+        },
+        "Floating point overflow" },
+};
+
+// A small generator of its own, so the "random" cases are the same with every library.
+class Lcg {
+public:
+    explicit Lcg(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
+    double uniform(double low, double high)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * double(m_state >> 11) / double(1ULL << 53);
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultCase_data()
+    {
+        QTest::addColumn<int>("hypothesis");
+        QTest::addColumn<double>("damage");
+        QTest::addColumn<double>("life");
+        QTest::addColumn<double>("equivalent");
+        QTest::addColumn<double>("relative");
+        QTest::newRow("Palmgren") << int(Palmgren) << 0.0635609 << 3.14659e6 << 445.727 << 0.891454;
+        QTest::newRow("Miner") << int(Miner) << 0.0499225 << 4.00621e6 << 424.708 << 0.849415;
+        QTest::newRow("Haibach") << int(Haibach) << 0.0565635 << 3.53585e6 << 435.450 << 0.870900;
+        QTest::newRow("Corten-Dolan")
+            << int(CortenDolan) << 0.0871042 << 2.29610e6 << 474.721 << 0.949442;
+    }
+
+    void defaultCase()
+    {
+        QFETCH(int, hypothesis);
+        QFETCH(double, damage);
+        QFETCH(double, life);
+        QFETCH(double, equivalent);
+        QFETCH(double, relative);
+
+        CaseData c = defaultCase();
+        CalculateCase(c);
+        QCOMPARE6(c.DamageSum[hypothesis], damage);
+        QCOMPARE6(c.ServiceLife[hypothesis], life);
+        QCOMPARE6(c.EquivalentLoad[hypothesis], equivalent);
+        QCOMPARE6(c.RelEquivalentLoad[hypothesis], relative);
+    }
+
+    void defaultCaseLevels()
+    {
+        CaseData c = defaultCase();
+        CalculateCase(c);
+        const double classes[5] = { 100000, 50000, 30000, 17000, 3000 };
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(c.ClassCycles[k], classes[k]);
+            QCOMPARE(c.CumulativeCycles[k], c.InputCycles[k]);
+            QVERIFY(close(c.LevelLoads[k], c.InputLoads[k], 1e-15));
+        }
+        QCOMPARE(c.LevelDamage[Miner][0], 0.0);
+        QCOMPARE(c.LevelDamage[Miner][1], 0.0);
+        QCOMPARE6(c.LevelDamage[Haibach][0], 0.000867076);
+        QCOMPARE6(c.LevelDamage[Haibach][1], 0.00577399);
+        QVERIFY(close(c.LevelDamage[CortenDolan][4], c.LevelDamage[Palmgren][4], 1e-12));
+        QCOMPARE6(c.EnduranceSafety, 0.642857);
+        QCOMPARE6(c.StaticSafety, 1.71429);
+        QCOMPARE(c.StaticStrength, 1200.0);
+        QVERIFY(allFinite(c));
+    }
+
+    // The default spectrum in all four entry modes gives the same results.
+    void entryModes_data()
+    {
+        QTest::addColumn<bool>("cumulative");
+        QTest::addColumn<bool>("absolute");
+        QTest::newRow("class counts, relative loads") << false << false;
+        QTest::newRow("class counts, absolute loads") << false << true;
+        QTest::newRow("cumulative counts, relative loads") << true << false;
+    }
+
+    void entryModes()
+    {
+        QFETCH(bool, cumulative);
+        QFETCH(bool, absolute);
+        CaseData reference = defaultCase();
+        CalculateCase(reference);
+
+        CaseData c = defaultCase();
+        c.CumulativeInput = cumulative;
+        c.AbsoluteInput = absolute;
+        if (!cumulative)
+            c.InputCycles = { 100000, 50000, 30000, 17000, 3000 };
+        if (!absolute)
+            c.InputLoads = { 0.6, 0.8, 1.0, 1.2, 1.4 };
+        CalculateCase(c);
+
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(c.ClassCycles[k], reference.ClassCycles[k]);
+            QCOMPARE(c.CumulativeCycles[k], reference.CumulativeCycles[k]);
+        }
+        for (int h = 0; h < 4; ++h) {
+            QVERIFY(close(c.DamageSum[h], reference.DamageSum[h], 1e-12));
+            QVERIFY(close(c.ServiceLife[h], reference.ServiceLife[h], 1e-12));
+            QVERIFY(close(c.EquivalentLoad[h], reference.EquivalentLoad[h], 1e-12));
+            QVERIFY(close(c.RelEquivalentLoad[h], reference.RelEquivalentLoad[h], 1e-12));
+        }
+        QVERIFY(close(c.EnduranceSafety, reference.EnduranceSafety, 1e-12));
+    }
+
+    void everyLevelBelowEnduranceLimit()
+    {
+        CaseData c = defaultCase();
+        c.EnduranceLimit = 800;
+        CalculateCase(c);
+        QCOMPARE(c.DamageSum[Miner], 0.0);
+        QCOMPARE(c.ServiceLife[Miner], 0.0);
+        QCOMPARE(c.EquivalentLoad[Miner], 0.0);
+        QCOMPARE(c.RelEquivalentLoad[Miner], 0.0);
+        QCOMPARE6(c.DamageSum[Palmgren], 0.00357934);
+        QCOMPARE6(c.EnduranceSafety, 1.14286);
+        QVERIFY(allFinite(c));
+    }
+
+    void levelExactlyAtEnduranceLimit()
+    {
+        CaseData c = defaultCase();
+        c.EnduranceLimit = 500;
+        CalculateCase(c);
+        QCOMPARE(c.LevelLoads[2], 500.0);
+        QCOMPARE(c.LevelDamage[Miner][2], 30000 / 3e6);
+        QCOMPARE(c.LevelDamage[Haibach][2], 30000 / 3e6);
+        QCOMPARE(c.LevelDamage[Miner][1], 0.0);
+        QVERIFY(c.LevelDamage[Haibach][1] > 0);
+    }
+
+    void oneLevel_data()
+    {
+        QTest::addColumn<bool>("cumulative");
+        QTest::newRow("cumulative") << true;
+        QTest::newRow("class") << false;
+    }
+
+    void oneLevel()
+    {
+        QFETCH(bool, cumulative);
+        CaseData c = defaultCase();
+        c.CumulativeInput = cumulative;
+        c.LevelCount = 1;
+        c.InputLoads[0] = 600;
+        c.InputCycles[0] = 80000;
+        CalculateCase(c);
+        QCOMPARE(c.ClassCycles[0], 80000.0);
+        QCOMPARE(c.CumulativeCycles[0], 80000.0);
+        QVERIFY(close(c.DamageSum[CortenDolan], c.DamageSum[Palmgren], 1e-12));
+        QVERIFY(close(c.EquivalentLoad[Palmgren], 600, 1e-12));
+        // The slots above level 1 are not the engine's.
+        QCOMPARE(c.ClassCycles[1], 0.0);
+        QCOMPARE(c.LevelDamage[Palmgren][1], 0.0);
+    }
+
+    void gearRule_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<double>("strength");
+        QTest::addColumn<double>("safety");
+        QTest::newRow("tooth fracture derives it") << '2' << 1125.0 << 1.60714;
+        QTest::newRow("pitting derives it") << '3' << 1125.0 << 1.60714;
+        QTest::newRow("fatigue keeps it") << '1' << 1200.0 << 1.71429;
+        QTest::newRow("bearings keep it") << '4' << 1200.0 << 1.71429;
+    }
+
+    void gearRule()
+    {
+        QFETCH(char, type);
+        QFETCH(double, strength);
+        QFETCH(double, safety);
+        CaseData c = defaultCase();
+        c.DamageType = type;
+        c.RelativeStaticFactor = 2.5;
+        CalculateCase(c);
+        QCOMPARE(c.StaticStrength, strength);
+        QCOMPARE6(c.StaticSafety, safety);
+    }
+
+    void arithmeticErrors_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kErrorRows)); ++i)
+            QTest::newRow(kErrorRows[i].name) << i;
+    }
+
+    void arithmeticErrors()
+    {
+        QFETCH(int, row);
+        CaseData c = defaultCase();
+        kErrorRows[row].spoil(c);
+        c.EnduranceSafety = 77; // written only by the last step
+        try {
+            CalculateCase(c);
+            QFAIL("no error");
+        } catch (const ArithmeticError &e) {
+            QCOMPARE(std::string_view(e.what()), std::string_view(kErrorRows[row].message));
+        }
+        QCOMPARE(c.EnduranceSafety, 77.0);
+    }
+
+    // A fault ends the run where it happens: what came before keeps its new value, what comes
+    // after its old one.
+    void faultKeepsWhatWasWritten()
+    {
+        CaseData c = defaultCase();
+        CalculateCase(c);
+        const double oldLevelLoad = c.LevelLoads[0];
+        c.Exponent = 2000; // Palmgren overflows on level 5, (700/450)^2000
+        QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
+        QCOMPARE(c.DamageSum[Palmgren], 0.0); // cleared by step 1
+        QCOMPARE(c.LevelDamage[Palmgren][0], 0.0); // (300/450)^2000 underflows: no fault
+        QVERIFY(c.LevelDamage[Palmgren][3] > 1e100); // (600/450)^2000, written
+        QCOMPARE(c.LevelDamage[Palmgren][4], 0.0); // the faulty level, cleared
+        QCOMPARE(c.LevelDamage[Miner][2], 0.0);
+        QCOMPARE(c.LevelLoads[0], oldLevelLoad);
+
+        c = defaultCase();
+        c.LevelLoads[0] = 55; // step 1 does not clear the level loads
+        c.ClassCycles[0] = 55;
+        c.RatedLoad = 0;
+        QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
+        QCOMPARE(c.LevelLoads[0], 55.0);
+        QCOMPARE(c.ClassCycles[0], 0.0);
+
+        c = defaultCase();
+        c.Exponent = 0; // step 7.3 divides by w
+        QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
+        QCOMPARE6(c.DamageSum[Palmgren], 200000 / 3e6);
+        QCOMPARE6(c.ServiceLife[Palmgren], 3e6);
+        QCOMPARE(c.EquivalentLoad[Palmgren], 0.0);
+        QCOMPARE(c.DamageSum[Miner], 0.0);
+    }
+
+    void underflowIsNoError()
+    {
+        CaseData c = defaultCase();
+        c.InputLoads[0] = 1e-100; // (1e-100/450)^5 and ^9 and ^4 are far below the doubles
+        CalculateCase(c);
+        QCOMPARE(c.LevelDamage[Palmgren][0], 0.0);
+        QCOMPARE(c.LevelDamage[Haibach][0], 0.0);
+        QCOMPARE(c.LevelDamage[CortenDolan][0], 0.0);
+        QVERIFY(c.DamageSum[Palmgren] > 0);
+        QVERIFY(allFinite(c));
+    }
+
+    // The results against the closed formulas, computed with pow and without the engine's order.
+    void closedFormulas_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<bool>("cumulative");
+        QTest::addColumn<bool>("absolute");
+        for (quint64 seed : { 1, 7, 42, 1234 }) {
+            for (int mode = 0; mode < 4; ++mode) {
+                const bool cumulative = mode & 1;
+                const bool absolute = mode & 2;
+                QTest::addRow("seed %llu, %s, %s", seed, cumulative ? "cumulative" : "class",
+                    absolute ? "absolute" : "relative")
+                    << seed << cumulative << absolute;
+            }
+        }
+    }
+
+    void closedFormulas()
+    {
+        QFETCH(quint64, seed);
+        QFETCH(bool, cumulative);
+        QFETCH(bool, absolute);
+
+        Lcg random(seed);
+        const int p = 1 + int(random.uniform(0, 20));
+        double loads[20];
+        double classes[20];
+        double load = random.uniform(50, 200);
+        for (int k = 0; k < p; ++k) {
+            loads[k] = load;
+            load += random.uniform(5, 80);
+            classes[k] = std::round(random.uniform(1, 1e6));
+        }
+        CaseData c = defaultCase();
+        c.LevelCount = std::uint16_t(p);
+        c.CumulativeInput = cumulative;
+        c.AbsoluteInput = absolute;
+        c.RatedLoad = random.uniform(100, 900);
+        c.EnduranceLimit = random.uniform(loads[0], loads[p - 1] + 1);
+        c.BaseCycles = random.uniform(1e5, 1e8);
+        c.Exponent = random.uniform(2, 12);
+        c.HaibachExponent = 2 * c.Exponent - 1;
+        c.CortenDolanFactor = random.uniform(0.5, 1);
+        double total = 0;
+        for (int k = p - 1; k >= 0; --k) {
+            total += classes[k];
+            c.InputCycles[k] = cumulative ? total : classes[k];
+            c.InputLoads[k] = absolute ? loads[k] : loads[k] / c.RatedLoad;
+        }
+        c.SpectrumLength = total;
+        CalculateCase(c);
+
+        const double sc = c.EnduranceLimit, nc = c.BaseCycles, w = c.Exponent;
+        const double smax = loads[p - 1];
+        double d[4] = {};
+        double sumPower = 0;
+        for (int k = 0; k < p; ++k) {
+            const double s = loads[k], n = classes[k];
+            d[Palmgren] += std::pow(s / sc, w) * n / nc;
+            d[Miner] += s >= sc ? std::pow(s / sc, w) * n / nc : 0;
+            d[Haibach] += std::pow(s / sc, s >= sc ? w : c.HaibachExponent) * n / nc;
+            d[CortenDolan]
+                += std::pow(smax / sc, w) * std::pow(s / smax, c.CortenDolanFactor * w) * n / nc;
+            sumPower += std::pow(s, w) * n;
+        }
+        for (int h = 0; h < 4; ++h) {
+            QVERIFY(close(c.DamageSum[h], d[h], 1e-9));
+            if (d[h] > 0) {
+                QVERIFY(close(c.ServiceLife[h], total / d[h], 1e-9));
+                QVERIFY(close(c.EquivalentLoad[h], sc * std::pow(nc * d[h] / total, 1 / w), 1e-9));
+                QVERIFY(close(c.RelEquivalentLoad[h], c.EquivalentLoad[h] / c.RatedLoad, 1e-15));
+            } else {
+                QCOMPARE(c.ServiceLife[h], 0.0);
+                QCOMPARE(c.EquivalentLoad[h], 0.0);
+            }
+        }
+        QVERIFY(close(c.EquivalentLoad[Palmgren], std::pow(sumPower / total, 1 / w), 1e-9));
+        QVERIFY(close(c.EnduranceSafety, sc / smax, 1e-12));
+        QVERIFY(close(c.StaticSafety, c.StaticStrength / smax, 1e-12));
+        QCOMPARE(c.CumulativeCycles[0], total);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"

@@ -1,0 +1,228 @@
+#include "results/Graf1Draw.h"
+
+#include "core/Global.h"
+#include "main/Toolkit.h"
+
+#include <QPainter>
+
+namespace vizo::woehler {
+
+namespace {
+
+    using results::kHypothesisColours;
+    using results::textOut;
+
+    QFont chartFont(int points, bool bold = false)
+    {
+        return uiFont(FontFace::CourierNew, results::pointsToPixels(points), bold);
+    }
+
+    void setPen(QPainter& p, const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine)
+    {
+        QPen pen(colour, width, style);
+        p.setPen(pen);
+    }
+
+    void line(QPainter& p, const std::optional<Pixel>& a, const std::optional<Pixel>& b)
+    {
+        if (a && b)
+            p.drawLine(a->x, a->y, b->x, b->y);
+    }
+
+    // The symbol of the load quantity: the y caption and the static-strength label.
+    QString loadSymbol(char quantity)
+    {
+        switch (quantity) {
+        case 'M':
+            return QStringLiteral("M");
+        case 'N':
+            return QStringLiteral("F");
+        default:
+            return kSigma;
+        }
+    }
+
+    void drawCaptions(QPainter& p, const CaseData& c, SpectrumChoice spectrum)
+    {
+        p.setFont(chartFont(12, true));
+        textOut(p, 560, 370, QStringLiteral("log"));
+        const QString axis = spectrum == SpectrumChoice::Class ? QStringLiteral("n")
+            : spectrum == SpectrumChoice::Cumulative           ? QStringLiteral("N")
+                                                               : QStringLiteral("n,N");
+        textOut(p, 598, 370, axis);
+        p.setFont(chartFont(10));
+        textOut(p, spectrum == SpectrumChoice::Both ? 630 : 610, 370,
+            QString::fromStdString(c.AxisUnitText));
+
+        p.setFont(chartFont(12, true));
+        textOut(p, 0, 5, QStringLiteral("log"));
+        if (c.LoadQuantity == 'P')
+            textOut(p, 32, 0, kSigma);
+        else
+            textOut(p, 33, 5, loadSymbol(c.LoadQuantity));
+        p.setFont(chartFont(10));
+        textOut(p, 4, 21, QString::fromStdString(c.LoadUnitText));
+
+        // The static strength next to y = 50.
+        const int symbolX = c.LoadQuantity == 'P' ? 8 : c.LoadQuantity == 'M' ? 7 : 9;
+        textOut(p, symbolX, 39, loadSymbol(c.LoadQuantity));
+        if (c.DamageType == '4')
+            textOut(p, 9, 39, QStringLiteral("C"));
+        QString subscript;
+        if (c.DamageType == '4')
+            subscript = QStringLiteral("0");
+        else if (c.DamageType == '2' || c.DamageType == '3')
+            subscript = QStringLiteral("m");
+        else
+            subscript = c.Ductile ? QStringLiteral("Re") : QStringLiteral("m");
+        textOut(p, 17, 44, subscript);
+
+        // The knee on the x axis.
+        if (c.DamageType != '4') {
+            textOut(p, 340, 369, QStringLiteral("N"));
+            const QString knee = c.DamageType == '2' ? QStringLiteral("Flim")
+                : c.DamageType == '3'                ? QStringLiteral("Hlim")
+                                                     : QStringLiteral("c");
+            textOut(p, 349, 375, knee);
+        } else if (c.AxisQuantity == 'C') {
+            textOut(p, 340, 375, QStringLiteral("1e6"));
+        }
+    }
+
+    void drawAxes(QPainter& p)
+    {
+        setPen(p, Qt::black, 1);
+        p.drawLine(40, 350, 640, 350);
+        p.drawLine(640, 350, 627, 355);
+        p.drawLine(640, 350, 627, 345);
+        p.drawLine(50, 358, 50, 10);
+        p.drawLine(50, 10, 55, 23);
+        p.drawLine(50, 10, 45, 23);
+    }
+
+    void drawLegend(QPainter& p, const CaseData& c)
+    {
+        static const char* const names[] = { "Palmgren", "Miner", "Haibach", "Corten Dolan" };
+        p.setFont(chartFont(10));
+        for (int h = 0; h < 4; ++h) {
+            if (!c.ShowHypothesis[h])
+                continue;
+            const int y = 5 + 15 * h;
+            setPen(p, kHypothesisColours[h], 2);
+            p.drawLine(500, y, 560, y);
+            p.setPen(Qt::black);
+            textOut(p, 570, y - 8, QString::fromLatin1(names[h]));
+        }
+    }
+
+    void drawDecades(QPainter& p, const Geometry& g)
+    {
+        setPen(p, Qt::black, 1);
+        p.setFont(chartFont(10));
+        for (std::size_t n = 0; n < g.xTicks.size(); ++n) {
+            const int x = g.xTicks[n];
+            p.drawLine(x, 348, x, 355);
+            textOut(p, x - 3, 356, QString::number(n + 1));
+        }
+        for (std::size_t n = 0; n < g.yTicks.size(); ++n) {
+            const int y = g.yTicks[n];
+            p.drawLine(46, y, 52, y);
+            textOut(p, 35, y - 8, QString::number(n + 1));
+        }
+        if (g.staticY)
+            p.drawLine(46, *g.staticY, 52, *g.staticY);
+    }
+
+    void drawCurves(QPainter& p, const CaseData& c, const Geometry& g)
+    {
+        const auto& show = c.ShowHypothesis;
+        setPen(p, Qt::black, 1);
+        line(p, g.snStart, g.knee);
+        if (show[Palmgren]) {
+            setPen(p, kHypothesisColours[Palmgren], 2);
+            line(p, g.snStart, g.knee);
+        }
+        if (c.DamageType != '4' && g.knee) {
+            setPen(p, Qt::black, 1, Qt::DotLine);
+            p.drawLine(g.knee->x, g.knee->y, 350, 355);
+        }
+        setPen(p, Qt::black, 1);
+        line(p, g.staticStart, g.snStart);
+        line(p, g.knee, g.enduranceEnd);
+        if (show[Miner]) {
+            setPen(p, kHypothesisColours[Miner], 2);
+            line(p, g.knee, g.enduranceEnd);
+        }
+        if (show[Palmgren]) {
+            setPen(p, kHypothesisColours[Palmgren], 2);
+            line(p, g.knee, g.palmgrenEnd);
+        }
+        if (show[CortenDolan]) {
+            setPen(p, Qt::black, 1);
+            line(p, g.knee, g.palmgrenEnd);
+        }
+        if (show[Haibach]) {
+            setPen(p, kHypothesisColours[Haibach], show[CortenDolan] ? 1 : 2);
+            line(p, g.knee, g.haibachEnd);
+        }
+        if (show[CortenDolan]) {
+            setPen(p, kHypothesisColours[CortenDolan], 1);
+            line(p, g.cortenDolanStart, g.cortenDolanEnd);
+        }
+    }
+
+    // The polyline joins the points that have a place in the diagram; each gets its marker.
+    void drawSpectrum(QPainter& p, const std::vector<std::optional<Pixel>>& points,
+        const QColor& colour, bool circles)
+    {
+        std::optional<Pixel> last;
+        for (const auto& pt : points) {
+            if (!pt)
+                continue;
+            setPen(p, colour, 1);
+            if (last)
+                p.drawLine(last->x, last->y, pt->x, pt->y);
+            setPen(p, colour, 2);
+            if (circles)
+                p.drawEllipse(pt->x - 3, pt->y - 3, 6, 6);
+            else
+                p.drawRect(pt->x - 2, pt->y - 2, 4, 4);
+            last = pt;
+        }
+    }
+
+} // namespace
+
+void draw(QPainter& p, const CaseData& c, SpectrumChoice spectrum, const QColor& background)
+{
+    const QRect all = p.viewport();
+    p.fillRect(all, background);
+    p.setBackground(background);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBrush(Qt::NoBrush);
+    setPen(p, Qt::black, 1);
+
+    const Geometry g = geometry(c);
+    if (!g.valid) {
+        p.setFont(chartFont(10));
+        textOut(p, 20, 20, kNoScaleNote);
+        return;
+    }
+
+    drawCaptions(p, c, spectrum);
+    drawAxes(p);
+    drawLegend(p, c);
+    drawDecades(p, g);
+
+    p.save();
+    p.setClipRect(QRect(QPoint(50, 10), QPoint(681, 349)));
+    drawCurves(p, c, g);
+    p.setBrush(background);
+    if (spectrum != SpectrumChoice::Cumulative)
+        drawSpectrum(p, g.classPoints, Qt::black, true);
+    if (spectrum != SpectrumChoice::Class)
+        drawSpectrum(p, g.cumulativePoints, Qt::red, false);
+    p.restore();
+}
+
+} // namespace vizo::woehler

@@ -1,0 +1,22 @@
+// The drawing of the Wöhler diagram with the load spectrum.
+#pragma once
+
+#include "results/Graf1Geometry.h"
+
+#include <QColor>
+#include <QString>
+
+class QPainter;
+struct CaseData;
+
+namespace vizo::woehler {
+
+// Written instead of the diagram when its scales cannot be set.
+inline const QString kNoScaleNote
+    = QStringLiteral("The diagram needs a base number of cycles and a static strength above 1.");
+
+// Paints the whole picture (682 x 397) from the case: the curves of the hypotheses that
+// ShowHypothesis names and the spectrum that `spectrum` chooses.
+void draw(QPainter& p, const CaseData& c, SpectrumChoice spectrum, const QColor& background);
+
+} // namespace vizo::woehler

@@ -1,0 +1,238 @@
+// The direct-entry grid: its rows, its texts and the checks of every field.
+#include "spectrum/SpektrumF.h"
+
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+// A field's text as a number; nullopt for no number.
+std::optional<double> readField(const QLineEdit *e) { return ReadNumber(e->text().toStdString()); }
+
+const QString kInvalid = QStringLiteral("Invalid input");
+const QString kBadNumber = QStringLiteral("Incorrect number format.");
+const QString kEmptyCell = QStringLiteral("  0");
+
+} // namespace
+
+QString FormatSpectrumLength(double value)
+{
+    if (value > 99999)
+        return qs(FormatExponent(value));
+    if (value < 10)
+        return qs(FormatFixed(value, 8, 2));
+    return qs(FormatFixed(value, 5, 0));
+}
+
+QString TSpektrum_F::loadText(double value) const
+{
+    return m_case.AbsoluteInput ? qs(FormatFixed(value, 7, 1)) : qs(FormatFixed(value, 6, 3));
+}
+
+void TSpektrum_F::wireFields()
+{
+    for (int n = 1; n <= 41; ++n) {
+        Edit(n)->installEventFilter(this);
+        vizo::watchField(Edit(n), [this, n] { return checkCell(n); }, vizo::OnLeaveAndEnter);
+    }
+    vizo::watchField(Edit(42), [this] { return Edit42Exit(); }, vizo::OnLeaveAndEnter);
+    vizo::watchField(Edit(43), [this] { return Edit43KeyPress(); }, vizo::OnEnter);
+}
+
+bool TSpektrum_F::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int n = 1; n <= 41; ++n) {
+            if (watched == Edit(n))
+                m_case.CurrentCell = static_cast<std::uint16_t>(n);
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        // Enter runs the check first, which brings the spectrum length up to date itself.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && m_case.CurrentCell >= 2
+            && m_case.CurrentCell <= 21)
+            UpdateSpectrumLength();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TSpektrum_F::checkCell(int n)
+{
+    bool accepted = true;
+    if (n == 1)
+        accepted = CheckLevelCount();
+    else if (n <= 21)
+        accepted = CheckCycleCell(n - 2);
+    else
+        accepted = CheckLoadCell(n - 22);
+    if (n >= 2 && n <= 21)
+        UpdateSpectrumLength();
+    return accepted;
+}
+
+void TSpektrum_F::ArrangeGridRows()
+{
+    const int p = m_case.LevelCount;
+    for (int r = 0; r < 20; ++r) {
+        const bool shown = r < p;
+        Edit(2 + r)->setVisible(shown || r == 0);
+        Edit(22 + r)->setVisible(shown || r == 0);
+        LevelLabel(r)->setVisible(shown);
+        if (shown)
+            LevelLabel(r)->setText(QString::number(p - r));
+    }
+}
+
+void TSpektrum_F::RefreshGridTexts()
+{
+    for (int r = 0; r < m_case.LevelCount && r < 20; ++r) {
+        Edit(2 + r)->setText(qs(FormatExponent(m_case.GridCycles[r])));
+        Edit(22 + r)->setText(loadText(m_case.GridLoads[r]));
+    }
+}
+
+void TSpektrum_F::ClearGridLoads()
+{
+    m_case.GridLoads.fill(0);
+    for (int r = 0; r < 20; ++r)
+        Edit(22 + r)->setText(kEmptyCell);
+}
+
+void TSpektrum_F::ClearGridCycles()
+{
+    m_case.GridCycles.fill(0);
+    for (int r = 0; r < 20; ++r)
+        Edit(2 + r)->setText(kEmptyCell);
+}
+
+bool TSpektrum_F::CheckLevelCount()
+{
+    const auto count = ReadWholeNumber(Edit(1)->text().toStdString());
+    if (!count || *count < 1 || *count > 20) {
+        vizo::plainBox(kInvalid);
+        return false;
+    }
+    if (*count != m_case.LevelCount) {
+        m_case.LevelCount = static_cast<std::uint16_t>(*count);
+        ArrangeGridRows();
+        ClearGridLoads();
+        ClearGridCycles();
+    }
+    return true;
+}
+
+static bool anySuppressed(const CaseData &c)
+{
+    return std::any_of(c.SuppressExitCheck.begin(), c.SuppressExitCheck.end(),
+        [](std::uint16_t f) { return f != 0; });
+}
+
+bool TSpektrum_F::CheckCycleCell(int r)
+{
+    if (anySuppressed(m_case))
+        return true;
+    const auto x = readField(Edit(2 + r));
+    // Stored before it is tested: a refused value stays until the cell is corrected.
+    m_case.GridCycles[r] = x.value_or(0);
+    if (!x || !(*x > 0)) {
+        vizo::plainBox(kInvalid);
+        return false;
+    }
+    if (m_case.CumulativeInput) {
+        // Only shown rows are compared: a hidden row may hold anything (the total after a
+        // class/cumulative round trip, a spectrum of more levels), and the user cannot see it.
+        if (r > 0 && !(*x > m_case.GridCycles[r - 1])) {
+            vizo::plainBox(QStringLiteral("Entry must be greater than foregoing"));
+            return false;
+        }
+        if (r + 1 < m_case.LevelCount && *x >= m_case.GridCycles[r + 1]
+            && m_case.GridCycles[r + 1] > 0) {
+            vizo::plainBox(QStringLiteral("Entry must be smaller than following"));
+            return false;
+        }
+    }
+    Edit(2 + r)->setText(qs(FormatExponent(*x)));
+    return true;
+}
+
+bool TSpektrum_F::CheckLoadCell(int r)
+{
+    if (anySuppressed(m_case))
+        return true;
+    const auto x = readField(Edit(22 + r));
+    m_case.GridLoads[r] = x.value_or(0);
+    if (!x) {
+        vizo::plainBox(kInvalid);
+        return false;
+    }
+    if (m_case.AbsoluteInput && r > 0 && *x >= m_case.GridLoads[r - 1]) {
+        vizo::plainBox(QStringLiteral("Entry must be smaller than foregoing"));
+        return false;
+    }
+    Edit(22 + r)->setText(loadText(*x));
+    return true;
+}
+
+void TSpektrum_F::UpdateSpectrumLength()
+{
+    const int p = m_case.LevelCount;
+    if (p < 1 || p > 20)
+        return;
+    if (m_case.CumulativeInput) {
+        m_case.SpectrumLength = m_case.GridCycles[p - 1];
+    } else {
+        double sum = 0;
+        for (int r = 0; r < p; ++r)
+            sum += m_case.GridCycles[r];
+        m_case.SpectrumLength = sum;
+    }
+    m_length->setText(FormatSpectrumLength(m_case.SpectrumLength));
+    m_case.CyclesAtMin = m_case.SpectrumLength;
+}
+
+bool TSpektrum_F::Edit42Exit()
+{
+    const auto x = readField(Edit(42));
+    if (!x || !(*x > 0)) {
+        vizo::errorBox(kBadNumber);
+        return false;
+    }
+    m_case.RatedLoad = *x;
+    return true;
+}
+
+bool TSpektrum_F::Edit43KeyPress()
+{
+    const auto f = readField(Edit(43));
+    m_case.AxisMultiple = f.value_or(0);
+    const int p = m_case.LevelCount;
+    if (!f || !(*f > 0) || p < 1 || p > 20) {
+        vizo::errorBox(kBadNumber);
+        return false;
+    }
+    // A factor so large that a count would overflow is refused like any other bad factor,
+    // before anything is multiplied.
+    for (int r = 0; r < p; ++r) {
+        if (!std::isfinite(m_case.GridCycles[r] * *f)) {
+            vizo::errorBox(kBadNumber);
+            return false;
+        }
+    }
+    for (int r = 0; r < p; ++r)
+        m_case.GridCycles[r] *= *f;
+    RefreshGridTexts();
+    UpdateSpectrumLength();
+    m_case.CyclesAtMax = m_case.GridCycles[0];
+    return true;
+}

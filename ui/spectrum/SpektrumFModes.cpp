@@ -1,0 +1,321 @@
+// The direct-entry window's whole-grid controls: activation, the mode switches and their
+// conversions, Reset, Ok, Esc and Help.
+#include "spectrum/SpektrumF.h"
+
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+#include "spectrum/Helpspektrum.h"
+#include "spectrum/Schema.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// The load header's letters by load quantity and damage type.
+struct LoadLetters {
+    QString letter; // absolute mode, before the subscript "i"
+    QString ratio; // relative mode, the subscripts "i" and "jm" follow its letters
+    QString ratedSymbol;
+};
+
+LoadLetters loadLetters(const CaseData &c)
+{
+    const QString s = vizo::kSigma;
+    switch (c.LoadQuantity) {
+    case 'M':
+        return { QStringLiteral("M"), QStringLiteral("M  /M"), QStringLiteral("M") };
+    case 'N':
+        if (c.DamageType == '4')
+            return { QStringLiteral("P"), QStringLiteral(" P  / P"), QStringLiteral("P") };
+        return { QStringLiteral("F"), QStringLiteral(" F  / F"), QStringLiteral("F") };
+    default:
+        return { s, QStringLiteral(" %1  / %1").arg(s), s };
+    }
+}
+
+} // namespace
+
+void TSpektrum_F::wireControls()
+{
+    const auto onSelect = [this](QRadioButton *button, void (TSpektrum_F::*handler)()) {
+        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on)
+                (this->*handler)();
+        });
+    };
+    onSelect(RadioButton3, &TSpektrum_F::RadioButton3Click);
+    onSelect(m_relative, &TSpektrum_F::RadioButton11Click);
+    onSelect(RadioButton8, &TSpektrum_F::RadioButton8Click);
+    onSelect(m_class, &TSpektrum_F::RadioButton9Click);
+
+    connect(m_reset, &QPushButton::clicked, this, &TSpektrum_F::Button1Click);
+    connect(m_ok, &QPushButton::clicked, this, &TSpektrum_F::Button2Click);
+    connect(m_help, &QPushButton::clicked, this, &TSpektrum_F::Button3Click);
+    connect(m_esc, &QPushButton::clicked, this, &TSpektrum_F::Button4Click);
+
+    // A press on Reset, Help or Esc switches the cell checks off, so that a user standing in a
+    // refused cell can still reset, read the help or leave. The mode switches keep the check:
+    // a refused value must be mended before its column is converted.
+    const std::array<QPushButton *, 3> pressed { m_reset, m_help, m_esc };
+    vizo::addPressHook([this, pressed](QWidget *target) {
+        for (int flag = 0; flag < 3; ++flag) {
+            if (target == pressed[flag])
+                m_case.SuppressExitCheck[flag] = 1;
+        }
+    });
+    // The click's handler clears the flag; a press released outside its button has no click,
+    // so the flag is cleared once the release has been handled.
+    for (int flag = 0; flag < 3; ++flag) {
+        connect(pressed[flag], &QPushButton::released, this,
+            [this, flag] { QTimer::singleShot(0, this, [this, flag] { pressEnded(flag); }); });
+    }
+
+    vizo::installKeyPreview(this, { Qt::Key_F1, Qt::Key_Escape }, [this](int key) {
+        if (key == Qt::Key_F1)
+            Button3Click();
+        else
+            Button4Click();
+    });
+}
+
+void TSpektrum_F::pressEnded(int flag)
+{
+    if (m_case.SuppressExitCheck[flag] == 0)
+        return;
+    m_case.SuppressExitCheck[flag] = 0;
+    // The press took the focus without a check; the cell it came from is checked now.
+    const int n = m_case.CurrentCell;
+    if (!isVisible() || n < 1 || n > 41 || !Edit(n)->isVisible() || Edit(n)->hasFocus())
+        return;
+    if (!checkCell(n))
+        Edit(n)->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Activation and painting ---------------------------------------------------------------
+
+void TSpektrum_F::showEvent(QShowEvent *event)
+{
+    m_activateOnReturn = false;
+    FormActivate();
+    FormPaint();
+    QDialog::showEvent(event);
+}
+
+bool TSpektrum_F::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        // Coming back from another window of the program (the help window) activates the window
+        // again; coming back from a message box does not.
+        QWidget *now = QApplication::activeWindow();
+        m_activateOnReturn = now && now != this && !qobject_cast<QMessageBox *>(now);
+    } else if (event->type() == QEvent::WindowActivate && m_activateOnReturn) {
+        m_activateOnReturn = false;
+        FormActivate();
+    }
+    return QDialog::event(event);
+}
+
+void TSpektrum_F::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    const bool differs = RadioButton3->isChecked() != m_case.AbsoluteInput
+        || RadioButton8->isChecked() != m_case.CumulativeInput;
+    if (differs && !m_syncQueued) {
+        m_syncQueued = true;
+        QTimer::singleShot(0, this, [this] { FormPaint(); });
+    }
+}
+
+void TSpektrum_F::FormActivate()
+{
+    Edit(1)->setText(QString::number(m_case.LevelCount));
+    Edit(42)->setText(QString::fromStdString(FormatFixed(m_case.RatedLoad, 5, 1)));
+    m_length->setText(FormatSpectrumLength(m_case.SpectrumLength));
+    m_loadUnit->setText(QString::fromStdString(m_case.LoadUnitText));
+    showLoadHeader();
+    setCycleLetter();
+    ArrangeGridRows();
+    RefreshGridTexts();
+    m_case.LoadedFromFile = 0;
+}
+
+// The buttons follow the mode flags. They differ only after the flags were changed outside this
+// window (a report read, the defaults restored); the grid then already holds its values in the
+// flags' modes, so the buttons are selected without converting, and the skip that protected
+// the loaded grid has served its purpose.
+void TSpektrum_F::FormPaint()
+{
+    m_syncQueued = false;
+    if (RadioButton3->isChecked() != m_case.AbsoluteInput) {
+        const QSignalBlocker a(RadioButton3), b(m_relative);
+        (m_case.AbsoluteInput ? RadioButton3 : m_relative)->setChecked(true);
+        showLoadHeader();
+        Label37->setVisible(m_case.AbsoluteInput);
+        m_paintBox->update();
+    }
+    if (RadioButton8->isChecked() != m_case.CumulativeInput) {
+        const QSignalBlocker a(RadioButton8), b(m_class);
+        (m_case.CumulativeInput ? RadioButton8 : m_class)->setChecked(true);
+        setCycleLetter();
+    }
+    m_case.SkipModeClick = 0;
+}
+
+void TSpektrum_F::showLoadHeader()
+{
+    const LoadLetters letters = loadLetters(m_case);
+    const bool relative = !m_case.AbsoluteInput;
+    m_ratio->setVisible(relative);
+    m_ratioSubI->setVisible(relative);
+    m_ratioSubJm->setVisible(relative);
+    m_loadLetter->setVisible(!relative);
+    m_loadLetterSub->setVisible(!relative);
+    if (relative) {
+        m_ratio->setText(letters.ratio);
+        Label58->setText(letters.ratedSymbol);
+    } else {
+        m_loadLetter->setText(letters.letter);
+    }
+}
+
+void TSpektrum_F::setCycleLetter()
+{
+    m_cycleLetter->setText(m_case.CumulativeInput ? QStringLiteral("N") : QStringLiteral("n"));
+}
+
+// ---- Mode switches -------------------------------------------------------------------------
+
+void TSpektrum_F::RadioButton3Click()
+{
+    m_case.SuppressExitCheck[5] = 0;
+    m_case.AbsoluteInput = true;
+    showLoadHeader();
+    Label37->show();
+    for (double &load : m_case.GridLoads)
+        load *= m_case.RatedLoad;
+    RefreshGridTexts();
+    m_paintBox->update();
+}
+
+void TSpektrum_F::RadioButton11Click()
+{
+    m_case.SuppressExitCheck[6] = 0;
+    // Only a loaded report can bring a rated load that is not above 0; dividing by it would
+    // fill the grid with infinities.
+    if (!(m_case.RatedLoad > 0) || !std::isfinite(m_case.RatedLoad)) {
+        {
+            const QSignalBlocker a(RadioButton3), b(m_relative);
+            RadioButton3->setChecked(true);
+        }
+        vizo::errorBox(QStringLiteral("Incorrect number format."));
+        return;
+    }
+    m_case.AbsoluteInput = false;
+    showLoadHeader();
+    Label37->hide();
+    Edit(42)->setText(QString::fromStdString(FormatFixed(m_case.RatedLoad, 5, 1)));
+    for (double &load : m_case.GridLoads)
+        load /= m_case.RatedLoad;
+    RefreshGridTexts();
+    m_paintBox->update();
+}
+
+void TSpektrum_F::RadioButton8Click()
+{
+    if (m_case.SkipModeClick == 1) {
+        m_case.SkipModeClick = 0;
+        return;
+    }
+    m_case.SuppressExitCheck[3] = 0;
+    m_case.CumulativeInput = true;
+    setCycleLetter();
+    for (int r = 1; r < 20; ++r)
+        m_case.GridCycles[r] += m_case.GridCycles[r - 1];
+    RefreshGridTexts();
+    m_paintBox->update();
+}
+
+void TSpektrum_F::RadioButton9Click()
+{
+    if (m_case.SkipModeClick == 1) {
+        m_case.SkipModeClick = 0;
+        return;
+    }
+    m_case.SuppressExitCheck[4] = 0;
+    m_case.CumulativeInput = false;
+    setCycleLetter();
+    for (int r = 19; r >= 1; --r)
+        m_case.GridCycles[r] -= m_case.GridCycles[r - 1];
+    RefreshGridTexts();
+    m_paintBox->update();
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+void TSpektrum_F::Button1Click()
+{
+    ClearGridLoads();
+    ClearGridCycles();
+    m_case.SuppressExitCheck[0] = 0;
+}
+
+void TSpektrum_F::Button2Click()
+{
+    // Through its accelerator Ok is reached without leaving the cell: check it first, so that
+    // a value typed there is neither lost nor taken unchecked.
+    for (int n = 1; n <= 41; ++n) {
+        if (Edit(n)->hasFocus() && !checkCell(n))
+            return;
+    }
+    const int p = m_case.LevelCount;
+    for (int r = 0; r < p; ++r) {
+        if (m_case.GridCycles[r] == 0 || m_case.GridLoads[r] == 0) {
+            vizo::plainBox(QStringLiteral("Incomplete input - some inputs are zero ones"));
+            Edit(2)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    for (int i = 1; i <= p; ++i) {
+        m_case.InputLoads[i - 1] = m_case.GridLoads[p - i];
+        m_case.InputCycles[i - 1] = m_case.GridCycles[p - i];
+    }
+    done(QDialog::Accepted);
+}
+
+void TSpektrum_F::Button3Click()
+{
+    m_case.SuppressExitCheck[1] = 0;
+    if (m_forms.Form6) {
+        m_forms.Form6->show();
+        m_forms.Form6->raise();
+        m_forms.Form6->activateWindow();
+    }
+}
+
+void TSpektrum_F::Button4Click()
+{
+    done(QDialog::Rejected);
+    raiseMainWindow();
+    m_case.SuppressExitCheck[2] = 0;
+}
+
+void TSpektrum_F::raiseMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("Form1") && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
+}

@@ -1,0 +1,115 @@
+// The "Schema of a spectrum": class counts drawn from the y axis, cumulative counts as their sums.
+#include "spectrum/Schema.h"
+
+#include <QPainter>
+
+namespace schema {
+
+void drawSpectrumSchema(QPainter &p, const CaseData &c)
+{
+    beginSchema(p);
+
+    // Axes.
+    setPen(p, Qt::SolidLine, 1);
+    line(p, 40, 180, 355, 180);
+    drawArrowRight(p, 355, 180);
+    line(p, 48, 188, 48, 10);
+    drawArrowUp(p, 48, 10);
+
+    // The three levels: the class bars.
+    setPen(p, Qt::SolidLine, 2);
+    line(p, 48, 60, 80, 60);
+    line(p, 80, 60, 80, 100);
+    line(p, 48, 100, 160, 100);
+    line(p, 160, 100, 160, 140);
+    line(p, 48, 140, 160, 140);
+    line(p, 110, 140, 110, 180);
+
+    // The cumulative continuations.
+    setPen(p, Qt::DashLine, 1);
+    line(p, 160, 100, 192, 100);
+    line(p, 192, 100, 192, 140);
+    line(p, 160, 140, 254, 140);
+    line(p, 254, 140, 254, 180);
+
+    setPen(p, Qt::SolidLine, 1);
+    setFont(p, 10);
+    text(p, 300, 70, QStringLiteral("i = p = 3"));
+    text(p, 300, 110, QStringLiteral("i = 2"));
+    text(p, 300, 150, QStringLiteral("i = 1"));
+    setFont(p, 8);
+    text(p, 333, 102, QStringLiteral("(number"));
+    text(p, 333, 117, QStringLiteral("of level)"));
+    setFont(p, 12);
+    text(p, 220, 5, QStringLiteral("Schema of a spectrum"));
+    setFont(p, 10);
+    text(p, 261, 25, QStringLiteral("(Example for p = 3)"));
+    text(p, 110, 30, QStringLiteral("Class"));
+
+    setPen(p, Qt::SolidLine, 1);
+    line(p, 128, 47, 80, 76);
+    line(p, 128, 47, 160, 125);
+    line(p, 128, 47, 110, 173);
+
+    setFont(p, 10);
+    text(p, 170, 50, QStringLiteral("Cumulative"));
+    text(p, 200, 70, QStringLiteral("(additive)"));
+
+    line(p, 180, 67, 146, 71);
+    line(p, 115, 75, 80, 80);
+    line(p, 180, 67, 192, 135);
+    line(p, 180, 67, 254, 154);
+
+    setFont(p, 10, true);
+    text(p, 22, 10, QStringLiteral("y"));
+    text(p, 335, 183, QStringLiteral("x"));
+
+    drawUnits(p, c, { 323, 202 }, { 12, 33 }, { 18, 33 });
+
+    setPen(p, Qt::DotLine, 1);
+    line(p, 80, 180, 80, 100);
+    line(p, 160, 180, 160, 140);
+    line(p, 192, 180, 192, 140);
+
+    // Extension lines below the x axis.
+    setPen(p, Qt::SolidLine, 1);
+    line(p, 48, 180, 48, 258);
+    line(p, 80, 180, 80, 210);
+    line(p, 110, 180, 110, 234);
+    line(p, 160, 180, 160, 258);
+    line(p, 192, 180, 192, 219);
+    line(p, 254, 180, 254, 245);
+
+    // Dimensions of n3, n1 and n2, and the pointers to N2 and N1.
+    drawArrowRight(p, 48, 204);
+    drawArrowLeft(p, 80, 204);
+    line(p, 37, 204, 97, 204);
+    drawArrowLeft(p, 48, 228);
+    line(p, 48, 228, 110, 228);
+    drawArrowRight(p, 110, 228);
+    drawArrowLeft(p, 48, 252);
+    line(p, 48, 252, 160, 252);
+    drawArrowRight(p, 160, 252);
+    drawArrowRight(p, 192, 213);
+    line(p, 192, 213, 165, 213);
+    drawArrowRight(p, 254, 239);
+    line(p, 254, 239, 165, 239);
+
+    setFont(p, 9);
+    text(p, 53, 185, QStringLiteral("N   = n"));
+    text(p, 168, 193, QStringLiteral("N"));
+    text(p, 212, 222, QStringLiteral("N"));
+    setFont(p, 7);
+    text(p, 63, 192, QStringLiteral("3"));
+    text(p, 89, 192, QStringLiteral("3"));
+    text(p, 179, 200, QStringLiteral("2"));
+    text(p, 223, 227, QStringLiteral("1"));
+    setFont(p, 9);
+    text(p, 73, 210, QStringLiteral("n"));
+    text(p, 100, 235, QStringLiteral("n"));
+    setFont(p, 7);
+    text(p, 82, 216, QStringLiteral("1"));
+    text(p, 110, 240, QStringLiteral("2"));
+}
+
+} // namespace schema

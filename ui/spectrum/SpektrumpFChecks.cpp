@@ -1,0 +1,182 @@
+// The field checks of the formula window. Each stores its number before testing it (but the
+// level count), and every accepted entry regenerates the spectrum.
+#include "spectrum/SpektrumpF.h"
+
+#include "spectrum/SpektrumF.h"
+
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+
+const QString kBadNumber = QStringLiteral("Incorrect number format.");
+
+std::optional<double> readField(const QLineEdit* field)
+{
+    return ReadNumber(field->text().toStdString());
+}
+
+QString exponent(double value) { return QString::fromStdString(FormatExponent(value)); }
+
+} // namespace
+
+void TSpektrump_F::connectChecks()
+{
+    const std::pair<QLineEdit*, bool (TSpektrump_F::*)()> checks[] = {
+        { Edit1, &TSpektrump_F::Edit1Exit },
+        { Edit42, &TSpektrump_F::Edit42Exit },
+        { Edit43, &TSpektrump_F::Edit43Exit },
+        { Edit44, &TSpektrump_F::Edit44Exit },
+        { Edit45, &TSpektrump_F::Edit45Exit },
+        { Edit46, &TSpektrump_F::Edit46Exit },
+        { Edit47, &TSpektrump_F::Edit47Exit },
+    };
+    for (const auto& [field, check] : checks)
+        vizo::watchField(
+            field, [this, check] { return (this->*check)(); }, vizo::OnLeaveAndEnter);
+    vizo::watchField(
+        Edit48, [this] { return Edit48KeyPress(); }, vizo::OnEnter);
+}
+
+void TSpektrump_F::showMessage(const QString& text, bool plain)
+{
+    if (plain)
+        vizo::plainBox(text);
+    else
+        vizo::errorBox(text);
+    // The window is activated again once the box has gone; that is no return to the window.
+    if (isVisible() && !isActiveWindow())
+        m_skipActivation = true;
+}
+
+bool TSpektrump_F::refuse(const QString& text, bool plain)
+{
+    showMessage(text, plain);
+    return false;
+}
+
+void TSpektrump_F::regenerate()
+{
+    GenerateFormulaSpectrum();
+    RefreshFormulaTable();
+}
+
+bool TSpektrump_F::Edit1Exit()
+{
+    const std::optional<long long> p = ReadWholeNumber(Edit1->text().toStdString());
+    if (!p || *p < 2 || *p > 20)
+        return refuse(QStringLiteral("Invalid input"), true);
+    if (*p == m_case.LevelCount)
+        return true;
+    m_case.LevelCount = static_cast<std::uint16_t>(*p);
+    ArrangeFormulaRows();
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit42Exit()
+{
+    const std::optional<double> x = readField(Edit42);
+    if (x)
+        m_case.MaxLoad = *x;
+    if (!x || m_case.MaxLoad <= m_case.MinLoad)
+        return refuse(kBadNumber);
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit44Exit()
+{
+    const std::optional<double> x = readField(Edit44);
+    if (x)
+        m_case.MinLoad = *x;
+    if (!x || m_case.MinLoad >= m_case.MaxLoad)
+        return refuse(kBadNumber);
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit43Exit()
+{
+    const std::optional<double> x = readField(Edit43);
+    if (x)
+        m_case.SpectrumLength = *x;
+    if (!x || m_case.SpectrumLength <= 0)
+        return refuse(kBadNumber);
+    if (m_case.CyclesAtMax > 0 && m_case.SpectrumLength < m_case.CyclesAtMax)
+        return refuse(QStringLiteral("Must be greater than Np."));
+    Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
+    m_case.CyclesAtMin = m_case.SpectrumLength;
+    Edit46->setText(exponent(m_case.CyclesAtMin));
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit45Exit()
+{
+    const std::optional<double> x = readField(Edit45);
+    if (x)
+        m_case.CyclesAtMax = *x;
+    if (!x || m_case.CyclesAtMax <= 0)
+        return refuse(kBadNumber);
+    if (m_case.CyclesAtMin > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
+        return refuse(QStringLiteral("Must be smaller than N1."));
+    Edit45->setText(exponent(m_case.CyclesAtMax));
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit46Exit()
+{
+    const std::optional<double> x = readField(Edit46);
+    if (x)
+        m_case.CyclesAtMin = *x;
+    if (!x || m_case.CyclesAtMin <= 0)
+        return refuse(kBadNumber);
+    if (m_case.CyclesAtMax > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
+        return refuse(QStringLiteral("Must be greater than Np."));
+    Edit46->setText(exponent(m_case.CyclesAtMin));
+    m_case.SpectrumLength = m_case.CyclesAtMin;
+    Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit47Exit()
+{
+    const std::optional<double> x = readField(Edit47);
+    if (x)
+        m_case.Aggressiveness = *x;
+    if (!x || m_case.Aggressiveness <= 0)
+        return refuse(kBadNumber);
+    regenerate();
+    return true;
+}
+
+bool TSpektrump_F::Edit48KeyPress()
+{
+    const std::optional<double> f = readField(Edit48);
+    if (f)
+        m_case.AxisMultiple = *f;
+    if (!f || *f <= 0)
+        return refuse(kBadNumber);
+    const int p = m_case.LevelCount;
+    double total = 0;
+    for (int r = 0; r < p; ++r) {
+        m_case.GridCycles[r] *= *f;
+        total += m_case.GridCycles[r];
+    }
+    m_case.SpectrumLength = m_case.CumulativeInput ? m_case.GridCycles[p - 1] : total;
+    Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
+    m_case.CyclesAtMin = m_case.SpectrumLength;
+    m_case.CyclesAtMax = m_case.GridCycles[0];
+    Edit45->setText(exponent(m_case.CyclesAtMax));
+    Edit46->setText(exponent(m_case.CyclesAtMin));
+    regenerate();
+    return true;
+}
