@@ -11,12 +11,15 @@ namespace {
 [[noreturn]] void divisionByZero() { throw ArithmeticError("Floating point division by zero"); }
 [[noreturn]] void overflow() { throw ArithmeticError("Floating point overflow"); }
 
-// Every operand is finite (inputs come from checked number texts, and every result is checked
-// here), so an infinite result is an overflow and 0/0 is the only way to a NaN.
+// Checked inputs are finite, so an infinite result is an overflow and a NaN an invalid
+// operation (0/0, or an input that came in not finite). A normal run thus stores no NaN or
+// infinity: every value it stores passes through one of these checks on its way.
 double checked(double result)
 {
     if (std::isinf(result))
         overflow();
+    if (std::isnan(result))
+        invalidOperation();
     return result;
 }
 
@@ -41,8 +44,10 @@ double ln(double a)
     return std::log(a);
 }
 
-// a^e as exp(e * ln a). A too small result underflows to 0, which is no fault.
-double power(double a, double e) { return checked(std::exp(mul(e, ln(a)))); }
+// a^e as exp(e * ln a), from ln a. A too small result underflows to 0, which is no fault.
+double powerFromLog(double lnA, double e) { return checked(std::exp(mul(e, lnA))); }
+
+double power(double a, double e) { return powerFromLog(ln(a), e); }
 
 } // namespace
 
@@ -93,14 +98,19 @@ void CalculateCase(CaseData& c)
         c.LevelLoads[k] = mul(c.RatedLoad, c.RelativeLoads[k]);
 
     // 6. Damage per level. Palmgren's (S/σc)^w × n/Nc is also Miner's and Haibach's damage at or
-    // above the endurance limit: the same operations on the same values, so it is computed once.
+    // above the endurance limit: the same operations on the same values, so it is computed once;
+    // Haibach's (S/σc)^h below it reuses ln(S/σc) and n/Nc the same way.
     const double sigmaC = c.EnduranceLimit;
     const double w = c.Exponent;
     auto& palmgren = c.LevelDamage[Palmgren];
     // Operands are named one by one so that they are evaluated, and fail, left to right.
+    LevelArray logRatio; // ln(S_k/σc)
+    LevelArray countRatio; // n_k/Nc
     for (int k = 0; k < p; ++k) {
-        const double load = power(quotient(c.LevelLoads[k], sigmaC), w);
-        palmgren[k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+        logRatio[k] = ln(quotient(c.LevelLoads[k], sigmaC));
+        const double load = powerFromLog(logRatio[k], w);
+        countRatio[k] = quotient(c.ClassCycles[k], c.BaseCycles);
+        palmgren[k] = mul(load, countRatio[k]);
     }
 
     for (int k = 0; k < p; ++k)
@@ -111,8 +121,8 @@ void CalculateCase(CaseData& c)
         if (s >= sigmaC) {
             c.LevelDamage[Haibach][k] = palmgren[k];
         } else {
-            const double load = power(quotient(s, sigmaC), c.HaibachExponent);
-            c.LevelDamage[Haibach][k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+            const double load = powerFromLog(logRatio[k], c.HaibachExponent);
+            c.LevelDamage[Haibach][k] = mul(load, countRatio[k]);
         }
     }
 
@@ -126,7 +136,7 @@ void CalculateCase(CaseData& c)
     const double levelFree = mul(limitPart, maxPart);
     for (int k = 0; k < p; ++k) {
         const double load = mul(levelFree, power(c.LevelLoads[k], bw));
-        c.LevelDamage[CortenDolan][k] = mul(load, quotient(c.ClassCycles[k], c.BaseCycles));
+        c.LevelDamage[CortenDolan][k] = mul(load, countRatio[k]);
     }
 
     // 7. Totals.

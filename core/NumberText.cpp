@@ -1,6 +1,7 @@
 #include "core/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,33 +13,70 @@ namespace {
 constexpr int kMaxDecimals = 400;
 constexpr int kBufferSize = 320 + kMaxDecimals + 8;
 
-// True when |value| lies exactly halfway between two multiples of 10^scale. std::to_chars
-// rounds such ties to even; the program's texts round them away from zero.
-bool isExactTie(double value, int scale)
+// |value| = m * 2^e with m odd; m = 0 for a zero value, which is never a tie.
+struct OddBinary {
+    std::uint64_t m;
+    int e;
+};
+
+OddBinary oddBinary(double value)
 {
     int binaryExponent = 0;
     const double fraction = std::frexp(std::fabs(value), &binaryExponent);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int exponent = binaryExponent - 53;
-    if (mantissa == 0)
-        return false;
-    while ((mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        ++exponent;
-    }
-    // value = m * 2^e with m odd; value / 10^q = m * 2^(e-q) / 5^q is an odd multiple of 1/2
-    // exactly when e = q - 1 and, for q > 0, 5^q divides m.
-    if (exponent != scale - 1)
+    OddBinary b { static_cast<std::uint64_t>(std::ldexp(fraction, 53)), binaryExponent - 53 };
+    if (b.m == 0)
+        return b;
+    const int zeros = std::countr_zero(b.m);
+    b.m >>= zeros;
+    b.e += zeros;
+    return b;
+}
+
+// True when |value| lies exactly halfway between two multiples of 10^scale. std::to_chars
+// rounds such ties to even; the program's texts round them away from zero.
+// |value| / 10^q = m * 2^(e-q) / 5^q is an odd multiple of 1/2 exactly when e = q - 1 and,
+// for q > 0, 5^q divides m.
+bool isExactTie(double value, int scale)
+{
+    const OddBinary b = oddBinary(value);
+    if (b.m == 0 || b.e != scale - 1)
         return false;
     if (scale <= 0)
         return true;
     std::uint64_t power = 1;
     for (int i = 0; i < scale; ++i) {
-        if (power > mantissa / 5)
+        if (power > b.m / 5)
             return false;
         power *= 5;
     }
-    return mantissa % power == 0;
+    return b.m % power == 0;
+}
+
+// For a tie of a four-digit mantissa at 10^scale: the four digits rounded away from zero,
+// 1001..10000; 0 when |value| is no such tie. Then |value| / 10^scale = (2L + 1) / 2 with
+// 1000 <= L <= 9999, so 2L + 1 = m / 5^q (q >= 0) or m * 5^-q (q < 0).
+unsigned tieRoundedUp(double value, int scale)
+{
+    const OddBinary b = oddBinary(value);
+    if (b.m == 0 || b.e != scale - 1)
+        return 0;
+    std::uint64_t odd = b.m;
+    if (scale >= 0) {
+        for (int i = 0; i < scale; ++i) {
+            if (odd % 5 != 0)
+                return 0;
+            odd /= 5;
+        }
+    } else {
+        for (int i = 0; i < -scale; ++i) {
+            odd *= 5;
+            if (odd > 19999)
+                return 0;
+        }
+    }
+    if (odd < 2001 || odd > 19999)
+        return 0;
+    return static_cast<unsigned>(odd / 2 + 1);
 }
 
 // Adds one unit in the last digit of the digits in [first, last) (a "." is skipped). Returns
@@ -117,50 +155,44 @@ bool isHexDigit(char ch)
 std::string FormatFixed(double value, int width, int decimals)
 {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
-    width = std::max(width, 0);
 
-    std::string body;
+    // Leave one slot in front for a carry that adds a digit (9.96 -> 10.0).
+    char buffer[kBufferSize];
+    char* start = buffer + 1;
+    char* last = start;
+    bool negative = false;
     if (!std::isfinite(value)) {
-        body = nonFiniteText(value);
+        const std::string text = nonFiniteText(value);
+        last = std::copy(text.begin(), text.end(), start);
     } else {
         const double magnitude = std::fabs(value);
-        // Leave one slot in front for a carry that adds a digit (9.96 -> 10.0).
-        char buffer[kBufferSize];
-        char* const first = buffer + 1;
-        char* last = nullptr;
         if (isExactTie(magnitude, -decimals)) {
             // One more decimal is exact and ends in the 5; drop it and round up.
             last = std::to_chars(
-                first, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals + 1)
+                start, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals + 1)
                        .ptr;
             --last;
             if (decimals == 0)
                 --last; // the point before the dropped 5
-            char* start = first;
-            if (incrementDigits(first, last)) {
+            if (incrementDigits(start, last))
                 *--start = '1';
-            }
-            body.reserve(static_cast<std::size_t>(last - start) + 1);
-            const bool negative = value < 0 && !allZeroDigits(start, last);
-            if (negative)
-                body.push_back('-');
-            body.append(start, last);
         } else {
             last = std::to_chars(
-                first, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals)
+                start, buffer + kBufferSize, magnitude, std::chars_format::fixed, decimals)
                        .ptr;
-            // A negative value that rounds to zero prints without its sign ("0.0", not "-0.0").
-            const bool negative = value < 0 && !allZeroDigits(first, last);
-            body.reserve(static_cast<std::size_t>(last - first) + 1);
-            if (negative)
-                body.push_back('-');
-            body.append(first, last);
         }
+        // A negative value that rounds to zero prints without its sign ("0.0", not "-0.0").
+        negative = value < 0 && !allZeroDigits(start, last);
     }
 
-    if (static_cast<int>(body.size()) < width)
-        body.insert(0, static_cast<std::size_t>(width) - body.size(), ' ');
-    return body;
+    const auto length = static_cast<int>(last - start) + (negative ? 1 : 0);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(std::max(width, length)));
+    text.append(static_cast<std::size_t>(std::max(width - length, 0)), ' ');
+    if (negative)
+        text.push_back('-');
+    text.append(start, last);
+    return text;
 }
 
 std::string FormatExponent(double value)
@@ -171,7 +203,7 @@ std::string FormatExponent(double value)
         return "0E+0";
 
     const double magnitude = std::fabs(value);
-    // Four significant digits: "d.ddde+XX" from to_chars; exact ties redone with a fifth digit.
+    // Four significant digits: "d.ddde+XX" from to_chars; exact ties are corrected below.
     char buffer[40];
     char* const first = buffer + 1;
     char* end
@@ -185,18 +217,18 @@ std::string FormatExponent(double value)
 
     // A tie at the carried exponent (9999.5 -> 1.000e+04) already went away from zero, since
     // 10000 is even; only a tie at the shown exponent can have gone the wrong way.
-    if (isExactTie(magnitude, exponent - 3)) {
-        end = std::to_chars(
-            first, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 4)
-                  .ptr;
-        exponentMark = std::find(first, end, 'e');
-        std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), end, exponent);
-        mantissaEnd = exponentMark - 1; // drop the 5
-        if (incrementDigits(first, mantissaEnd)) {
-            // 9.9995 became 0.000: the mantissa is 1 and the exponent moves up.
-            first[0] = '1';
+    if (const unsigned rounded = tieRoundedUp(magnitude, exponent - 3)) {
+        unsigned digits = rounded;
+        if (digits == 10000) {
+            digits = 1000;
             ++exponent;
         }
+        first[0] = char('0' + digits / 1000);
+        first[1] = '.';
+        first[2] = char('0' + digits / 100 % 10);
+        first[3] = char('0' + digits / 10 % 10);
+        first[4] = char('0' + digits % 10);
+        mantissaEnd = first + 5;
     }
 
     // Trailing zeros of the decimals go, and the point with them when none remain.

@@ -1,5 +1,182 @@
 #include "report/qt/ReportCommands.h"
 
-void SaveReport(CaseData &, QWidget *) { }
-void LoadReport(CaseData &, QWidget *) { }
-void PrintReport(CaseData &, QWidget *) { }
+#include "core/Global.h"
+#include "main/Toolkit.h"
+#include "report/Codepage.h"
+#include "report/PrintLayout.h"
+#include "report/Soubory.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTime>
+#include <QWidget>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// The dialogs remember their last file for the whole run.
+QString g_lastSaveName;
+QString g_lastOpenName;
+
+std::runtime_error fileError(const char *what, const QString &fileName, const QString &reason)
+{
+    return std::runtime_error(
+        QStringLiteral("%1 \"%2\": %3").arg(QString::fromUtf8(what), fileName, reason).toStdString());
+}
+
+std::string dateText() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }
+std::string timeText() { return QLocale().toString(QTime::currentTime(), QLocale::LongFormat).toStdString(); }
+
+// Neither filter nor default extension: the name is used exactly as chosen.
+QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &last)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    if (!last.isEmpty())
+        dialog.selectFile(last);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void SaveReport(CaseData &c, QWidget *mainWindow)
+{
+    const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptSave, g_lastSaveName);
+    if (!fileName.isEmpty())
+        SaveReportTo(c, fileName);
+}
+
+void SaveReportTo(CaseData &c, const QString &fileName)
+{
+    g_lastSaveName = fileName;
+    std::ostringstream out;
+    WriteReport(out, c, fileName.toStdString(), dateText(), timeText());
+    const std::string bytes = out.str();
+
+    // The old file is replaced only by a complete report: a failed save leaves it as it was.
+    // Unbuffered, because a buffered QSaveFile can lose a short write (a full disk) at its
+    // final flush and still commit the cut file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError("The report cannot be saved as", fileName, file.errorString());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.data() + done, qint64(bytes.size() - done));
+        if (n <= 0) {
+            const QString reason = file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("the disk is full or the file is too large");
+            file.cancelWriting();
+            throw fileError("The report could not be written to", fileName, reason);
+        }
+        done += std::size_t(n);
+    }
+    if (!file.commit())
+        throw fileError("The report could not be written to", fileName, file.errorString());
+}
+
+QString LastSavedFileName() { return g_lastSaveName; }
+
+void LoadReport(CaseData &c, QWidget *mainWindow)
+{
+    const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptOpen, g_lastOpenName);
+    if (fileName.isEmpty())
+        return;
+    g_lastOpenName = fileName;
+    LoadReportFrom(c, mainWindow, fileName);
+}
+
+void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError("The report cannot be opened:", fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fileError("The report cannot be read:", fileName, file.errorString());
+    file.close();
+
+    try {
+        ParseReport(bytes.toStdString(), c);
+    } catch (const ReportError &) {
+        vizo::showBox(QStringLiteral("Loading"), QStringLiteral("It is impossible to use this file."),
+            QMessageBox::Critical);
+        ResetCaseData(c);
+        if (mainWindow)
+            mainWindow->update();
+        return;
+    }
+    c.LoadedFromFile = 1;
+    c.SkipModeClick = 1;
+}
+
+std::string PrintedReportText(CaseData &c)
+{
+    return PrintedReport(c, g_lastSaveName.toStdString(), dateText(), timeText());
+}
+
+void PrintReport(CaseData &c, QWidget *)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw std::runtime_error("The report cannot be printed: no printer is installed");
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintReportTo(c, printer);
+}
+
+int PrintReportTo(CaseData &c, QPrinter &printer)
+{
+    printer.setDocName(QStringLiteral("Trvex"));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    return PrintTextPages(printer, PrintedReportText(c));
+}
+
+int PrintTextPages(QPrinter &printer, const std::string &cp1250Text)
+{
+    // Small enough for the widest report line (about 120 columns) on A4 or Letter.
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(7);
+    const QFontMetricsF metrics(font, &printer);
+    const int columns = int(std::floor(printer.width() / metrics.horizontalAdvance(QLatin1Char('0'))));
+    const int linesPerPage = int(std::floor(printer.height() / metrics.lineSpacing()));
+    const auto pages = PaginateText(cp1250Text, columns, linesPerPage);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(
+            QStringLiteral("The print job cannot be started on \"%1\"").arg(printer.printerName()).toStdString());
+    try {
+        painter.setFont(font);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0 && !printer.newPage())
+                throw std::runtime_error("The printer did not take the next page of the report");
+            double baseline = metrics.ascent();
+            for (const std::string &line : pages[p]) {
+                painter.drawText(QPointF(0, baseline), QString::fromStdString(Cp1250ToUtf8(line)));
+                baseline += metrics.lineSpacing();
+            }
+        }
+    } catch (...) {
+        // The job ends with the pages printed so far.
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw std::runtime_error("The print job could not be finished");
+    return int(pages.size());
+}

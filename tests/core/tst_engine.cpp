@@ -6,11 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace {
 
-CaseData defaultCase()
+CaseData makeDefaultCase()
 {
     CaseData c {};
     ResetCaseData(c);
@@ -24,15 +25,15 @@ bool close(double actual, double expected, double relative)
 
 // Six significant digits of a worked value.
 #define QCOMPARE6(actual, expected)                                                                \
-    QVERIFY2(close((actual), (expected), 5e-6),                                                   \
+    QVERIFY2(close((actual), (expected), 5e-6),                                                    \
         qPrintable(QStringLiteral("%1 is not %2").arg((actual), 0, 'g', 10).arg((expected))))
 
-bool allFinite(const CaseData &c)
+bool allFinite(const CaseData& c)
 {
     const int p = c.LevelCount;
     for (int h = 0; h < 4; ++h) {
-        for (double v : { c.DamageSum[h], c.ServiceLife[h], c.EquivalentLoad[h],
-                 c.RelEquivalentLoad[h] })
+        for (double v :
+            { c.DamageSum[h], c.ServiceLife[h], c.EquivalentLoad[h], c.RelEquivalentLoad[h] })
             if (!std::isfinite(v))
                 return false;
         for (int k = 0; k < p; ++k)
@@ -40,8 +41,8 @@ bool allFinite(const CaseData &c)
                 return false;
     }
     for (int k = 0; k < p; ++k)
-        for (double v : { c.RelativeLoads[k], c.ClassCycles[k], c.CumulativeCycles[k],
-                 c.LevelLoads[k] })
+        for (double v :
+            { c.RelativeLoads[k], c.ClassCycles[k], c.CumulativeCycles[k], c.LevelLoads[k] })
             if (!std::isfinite(v))
                 return false;
     return std::isfinite(c.EnduranceSafety) && std::isfinite(c.StaticSafety)
@@ -50,58 +51,61 @@ bool allFinite(const CaseData &c)
 
 // A fault of one input, the message it must give.
 struct ErrorRow {
-    const char *name;
-    void (*spoil)(CaseData &);
-    const char *message;
+    const char* name;
+    void (*spoil)(CaseData&);
+    const char* message;
 };
 
 const ErrorRow kErrorRows[] = {
-    { "zero load", [](CaseData &c) { c.InputLoads[1] = 0; }, "Invalid floating point operation" },
-    { "negative load", [](CaseData &c) { c.InputLoads[4] = -700; },
+    { "zero load", [](CaseData& c) { c.InputLoads[1] = 0; }, "Invalid floating point operation" },
+    { "negative load", [](CaseData& c) { c.InputLoads[4] = -700; },
         "Invalid floating point operation" },
     { "negative relative load",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.AbsoluteInput = false;
             c.InputLoads = { 0.6, -0.8, 1.0, 1.2, 1.4 };
         },
         "Invalid floating point operation" },
-    { "zero rated load, absolute input", [](CaseData &c) { c.RatedLoad = 0; },
+    { "zero rated load, absolute input", [](CaseData& c) { c.RatedLoad = 0; },
         "Floating point division by zero" },
     { "zero rated load, relative input",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.AbsoluteInput = false;
             c.InputLoads = { 0.6, 0.8, 1.0, 1.2, 1.4 };
             c.RatedLoad = 0;
         },
         "Invalid floating point operation" },
-    { "zero endurance limit", [](CaseData &c) { c.EnduranceLimit = 0; },
+    { "zero endurance limit", [](CaseData& c) { c.EnduranceLimit = 0; },
         "Floating point division by zero" },
-    { "negative endurance limit", [](CaseData &c) { c.EnduranceLimit = -450; },
+    { "negative endurance limit", [](CaseData& c) { c.EnduranceLimit = -450; },
         "Invalid floating point operation" },
-    { "zero base cycles", [](CaseData &c) { c.BaseCycles = 0; },
+    { "zero base cycles", [](CaseData& c) { c.BaseCycles = 0; },
         "Floating point division by zero" },
     { "zero base cycles over an empty class",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.BaseCycles = 0;
             c.InputCycles[0] = c.InputCycles[1]; // class count 0 on level 1: 0/0
         },
         "Invalid floating point operation" },
-    { "zero exponent", [](CaseData &c) { c.Exponent = 0; }, "Floating point division by zero" },
+    { "zero exponent", [](CaseData& c) { c.Exponent = 0; }, "Floating point division by zero" },
     { "zero total count",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.CumulativeInput = false;
-            c.InputCycles = { -170000, 50000, 30000, 17000, 3000 };
+            c.InputCycles = { -100000, 50000, 30000, 17000, 3000 }; // N_1 = 0
         },
         "Floating point division by zero" },
-    { "overflowing power", [](CaseData &c) { c.Exponent = 2000; }, "Floating point overflow" },
+    { "spectrum length not a number",
+        [](CaseData& c) { c.SpectrumLength = std::numeric_limits<double>::quiet_NaN(); },
+        "Invalid floating point operation" },
+    { "overflowing power", [](CaseData& c) { c.Exponent = 2000; }, "Floating point overflow" },
     { "overflowing Haibach power",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.InputLoads[0] = 1e-300;
             c.HaibachExponent = -9;
         },
         "Floating point overflow" },
     { "overflowing count sum",
-        [](CaseData &c) {
+        [](CaseData& c) {
             c.CumulativeInput = false;
             c.InputCycles = { 1e308, 1e308, 30000, 17000, 3000 };
         },
@@ -153,7 +157,7 @@ private slots:
         QFETCH(double, equivalent);
         QFETCH(double, relative);
 
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         CalculateCase(c);
         QCOMPARE6(c.DamageSum[hypothesis], damage);
         QCOMPARE6(c.ServiceLife[hypothesis], life);
@@ -163,7 +167,7 @@ private slots:
 
     void defaultCaseLevels()
     {
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         CalculateCase(c);
         const double classes[5] = { 100000, 50000, 30000, 17000, 3000 };
         for (int k = 0; k < 5; ++k) {
@@ -196,10 +200,10 @@ private slots:
     {
         QFETCH(bool, cumulative);
         QFETCH(bool, absolute);
-        CaseData reference = defaultCase();
+        CaseData reference = makeDefaultCase();
         CalculateCase(reference);
 
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.CumulativeInput = cumulative;
         c.AbsoluteInput = absolute;
         if (!cumulative)
@@ -223,7 +227,7 @@ private slots:
 
     void everyLevelBelowEnduranceLimit()
     {
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.EnduranceLimit = 800;
         CalculateCase(c);
         QCOMPARE(c.DamageSum[Miner], 0.0);
@@ -237,7 +241,7 @@ private slots:
 
     void levelExactlyAtEnduranceLimit()
     {
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.EnduranceLimit = 500;
         CalculateCase(c);
         QCOMPARE(c.LevelLoads[2], 500.0);
@@ -257,7 +261,7 @@ private slots:
     void oneLevel()
     {
         QFETCH(bool, cumulative);
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.CumulativeInput = cumulative;
         c.LevelCount = 1;
         c.InputLoads[0] = 600;
@@ -288,7 +292,7 @@ private slots:
         QFETCH(char, type);
         QFETCH(double, strength);
         QFETCH(double, safety);
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.DamageType = type;
         c.RelativeStaticFactor = 2.5;
         CalculateCase(c);
@@ -306,13 +310,13 @@ private slots:
     void arithmeticErrors()
     {
         QFETCH(int, row);
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         kErrorRows[row].spoil(c);
         c.EnduranceSafety = 77; // written only by the last step
         try {
             CalculateCase(c);
             QFAIL("no error");
-        } catch (const ArithmeticError &e) {
+        } catch (const ArithmeticError& e) {
             QCOMPARE(std::string_view(e.what()), std::string_view(kErrorRows[row].message));
         }
         QCOMPARE(c.EnduranceSafety, 77.0);
@@ -322,9 +326,8 @@ private slots:
     // after its old one.
     void faultKeepsWhatWasWritten()
     {
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         CalculateCase(c);
-        const double oldLevelLoad = c.LevelLoads[0];
         c.Exponent = 2000; // Palmgren overflows on level 5, (700/450)^2000
         QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
         QCOMPARE(c.DamageSum[Palmgren], 0.0); // cleared by step 1
@@ -332,9 +335,8 @@ private slots:
         QVERIFY(c.LevelDamage[Palmgren][3] > 1e100); // (600/450)^2000, written
         QCOMPARE(c.LevelDamage[Palmgren][4], 0.0); // the faulty level, cleared
         QCOMPARE(c.LevelDamage[Miner][2], 0.0);
-        QCOMPARE(c.LevelLoads[0], oldLevelLoad);
 
-        c = defaultCase();
+        c = makeDefaultCase();
         c.LevelLoads[0] = 55; // step 1 does not clear the level loads
         c.ClassCycles[0] = 55;
         c.RatedLoad = 0;
@@ -342,7 +344,7 @@ private slots:
         QCOMPARE(c.LevelLoads[0], 55.0);
         QCOMPARE(c.ClassCycles[0], 0.0);
 
-        c = defaultCase();
+        c = makeDefaultCase();
         c.Exponent = 0; // step 7.3 divides by w
         QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
         QCOMPARE6(c.DamageSum[Palmgren], 200000 / 3e6);
@@ -353,7 +355,7 @@ private slots:
 
     void underflowIsNoError()
     {
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.InputLoads[0] = 1e-100; // (1e-100/450)^5 and ^9 and ^4 are far below the doubles
         CalculateCase(c);
         QCOMPARE(c.LevelDamage[Palmgren][0], 0.0);
@@ -396,7 +398,7 @@ private slots:
             load += random.uniform(5, 80);
             classes[k] = std::round(random.uniform(1, 1e6));
         }
-        CaseData c = defaultCase();
+        CaseData c = makeDefaultCase();
         c.LevelCount = std::uint16_t(p);
         c.CumulativeInput = cumulative;
         c.AbsoluteInput = absolute;

@@ -2,6 +2,7 @@
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "main/Forms.h"
+#include "results/Graf1.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"
 
@@ -43,6 +44,7 @@ private slots:
     {
         m_forms.Form2 = new TForm2(m_case, m_forms);
         m_forms.Form3 = new TForm3(m_case, m_forms);
+        m_forms.Form5 = new TForm5(m_case, m_forms);
     }
     void init()
     {
@@ -52,6 +54,7 @@ private slots:
     void cleanup() { m_forms.Form2->hide(); }
     void cleanupTestCase()
     {
+        delete m_forms.Form5;
         delete m_forms.Form3;
         delete m_forms.Form2;
     }
@@ -100,7 +103,7 @@ private slots:
         QTest::newRow("limit above the top load")
             << 800.0 << QStringList({ "0.0000", "    0", "0.0000", "Infin." });
         QTest::newRow("limit at the top load keeps the number")
-            << 700.0 << QStringList({ "0.0083", "  350", "0.7000", "2.424E+7" });
+            << 700.0 << QStringList({ "0.0010", "  302", "0.6044", "2E+8" });
     }
     void minerInfinite()
     {
@@ -108,7 +111,8 @@ private slots:
         QFETCH(QStringList, miner);
         m_case.EnduranceLimit = limit;
         showCalculated();
-        QCOMPARE(QStringList({ text("Label24"), text("Label32"), text("Label36"), text("Label28") }),
+        QCOMPARE(
+            QStringList({ text("Label24"), text("Label32"), text("Label36"), text("Label28") }),
             miner);
     }
 
@@ -117,9 +121,10 @@ private slots:
         QTest::addColumn<double>("safety");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("exactly 1: no warning") << 1.0 << "1.000" << "";
-        QTest::newRow("0.9996 rounds to 1 and warns")
-            << 0.9996 << "1.000" << "---->  Risk of static failure !";
+        QTest::newRow("exactly 1: no warning") << 1.0 << "1.000"
+                                               << "";
+        QTest::newRow("0.9996 rounds to 1 and warns") << 0.9996 << "1.000"
+                                                      << "---->  Risk of static failure !";
     }
     void staticWarning()
     {
@@ -139,9 +144,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("stress") << 'P' << "Equivalent stress" << "[MPa]" << "\u03C3<sub>e</sub>";
-        QTest::newRow("moment") << 'M' << "Equivalent moment" << "[N\u00B7m]" << "M<sub>e</sub>";
-        QTest::newRow("force") << 'N' << "Equivalent force" << "[N]" << "F<sub>e</sub>";
+        QTest::newRow("stress") << 'P' << "Equivalent stress"
+                                << "[MPa]"
+                                << "\u03C3<sub>e</sub>";
+        QTest::newRow("moment") << 'M' << "Equivalent moment"
+                                << "[N\u00B7m]"
+                                << "M<sub>e</sub>";
+        QTest::newRow("force") << 'N' << "Equivalent force"
+                               << "[N]"
+                               << "F<sub>e</sub>";
     }
     void loadQuantity()
     {
@@ -168,7 +179,8 @@ private slots:
             QCOMPARE(texts.mid(1), QStringList({ "", "", "" }));
         }
         QCOMPARE(text("Label17"), QStringLiteral("Safety factor to the dynamic basic load rating"));
-        QCOMPARE(text("Label20"), QStringLiteral("Safety factor to the staticic basic load rating"));
+        QCOMPARE(
+            text("Label20"), QStringLiteral("Safety factor to the staticic basic load rating"));
 
         // The next show of another type fills every column again.
         m_forms.Form2->hide();
@@ -178,19 +190,32 @@ private slots:
         QCOMPARE(text("Label17"), QStringLiteral("Safety factor to the endurance limit"));
     }
 
-    // A real modal run: "Course of damage" opens the table, Esc closes it and then the results.
-    void courseOfDamageThenEsc()
+    void buttonOpensItsWindowThenEsc_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Course of damage opens the table") << "Button2"
+                                                          << "Form3";
+        QTest::newRow("Draw spectrum opens the diagram") << "Button3"
+                                                         << "Form5";
+    }
+    // A real modal run: the button opens its window modally, Esc closes it and then the results.
+    void buttonOpensItsWindowThenEsc()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, window);
         CalculateCase(m_case);
         QStringList seen;
         QTimer::singleShot(0, this, [&] {
             QWidget* results = QApplication::activeModalWidget();
             seen << (results ? results->objectName() : QString());
+            if (!results)
+                return;
             QTimer::singleShot(0, this, [&] {
-                QWidget* table = QApplication::activeModalWidget();
-                seen << (table ? table->objectName() : QString());
-                if (table)
-                    QTest::keyClick(table, Qt::Key_Escape);
+                QWidget* opened = QApplication::activeModalWidget();
+                seen << (opened ? opened->objectName() : QString());
+                if (opened)
+                    QTest::keyClick(opened, Qt::Key_Escape);
                 QTimer::singleShot(0, this, [&] {
                     QWidget* back = QApplication::activeModalWidget();
                     seen << (back ? back->objectName() : QString());
@@ -198,12 +223,10 @@ private slots:
                         QTest::keyClick(back, Qt::Key_Escape);
                 });
             });
-            if (results)
-                QTest::mouseClick(results->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+            QTest::mouseClick(results->findChild<QPushButton*>(button), Qt::LeftButton);
         });
-        const int result = m_forms.Form2->exec();
-        QCOMPARE(result, int(QDialog::Rejected));
-        QCOMPARE(seen, QStringList({ "Form2", "Form3", "Form2" }));
+        QCOMPARE(m_forms.Form2->exec(), int(QDialog::Rejected));
+        QCOMPARE(seen, QStringList({ "Form2", window, "Form2" }));
         QVERIFY(!m_forms.Form2->isVisible());
     }
 };

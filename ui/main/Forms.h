@@ -26,3 +26,5 @@ struct Forms {
 
 // Creates every window in the start-up order, Form1 first. The windows live until the end.
 void CreateForms(CaseData &c, Forms &f);
+// Frees the windows at the end of the program and empties the table.
+void DeleteForms(Forms &f);

@@ -4,7 +4,7 @@ namespace uvod {
 
 namespace {
     constexpr const char *kSigmaText = "\u03C3";
-    constexpr int row(int n) { return 40 + 28 * (n - 1); } // y of the n-th curve row
+    constexpr int row(int n) { return 46 + 28 * (n - 1); } // y of the n-th curve row
 }
 
 const std::array<PanelSpec, kPanelCount> kPanels { {
@@ -83,20 +83,21 @@ const std::array<DamageTypeRow, 4> kDamageTypes { {
     { '1', true, true, { true, true, true }, 5, "Endurance limit", { kSigmaText, 222 },
         { "c", 233 }, "Base number of cycles", 222, { "c", 234 }, "w", "", nullptr, { "R", 222 },
         { nullptr, 236 }, nullptr, "", 450, 3000000, 6, 11, 0.8, 1200, std::nullopt, 3, 1, true,
-        false },
+        false, false, -1, 0, std::nullopt },
     { '2', true, false, { true, false, false }, 5, "Endurance limit", { kSigmaText, 217 },
         { "Flim", 228 }, "Base number of cycles", 216, { "Flim", 229 }, "q", "F", "Relative",
         { "Y", 212 }, { "NT", 222 }, "", "Grey cast iron, nitrided steel - 1,6    steel - 2,5",
-        450, 3000000, 9, 17, 0.8, std::nullopt, 2.5, 3, 1, true, true },
+        450, 3000000, 9, 17, 0.8, std::nullopt, 2.5, 3, 1, true, true, false, -1, -1, std::nullopt },
     { '3', true, false, { true, false, false }, 5, "Endurance limit", { kSigmaText, 217 },
         { "Hlim", 228 }, "Base number of cycles", 216, { "Hlim", 229 }, "q", "H", "Relative",
         { "Z", 210 }, { "NT", 222 }, "", "Grey cast iron, nitrided steel - 1,3    steel - 1,6",
-        700, 100000000, 10, 19, 0.8, std::nullopt, 1.6, 3, 1, true, true },
-    // The bearings' Haibach exponent is always 17/3, also for a case read from a file.
+        700, 100000000, 10, 19, 0.8, std::nullopt, 1.6, 3, 1, true, true, false, -1, -1,
+        std::nullopt },
     { '4', false, false, { false, false, true }, 7, "Basic dynamic load rating", { "C", 222 },
         { "", 233 }, "Number of cycles for  C", 222, { "c", 234 }, "p", "",
         "Basic static load rating", { "C", 222 }, { "0", 235 }, "[N]", "", 5000, 1000000, 3,
-        std::nullopt, std::nullopt, 10000, std::nullopt, 5, 4, false, false },
+        std::nullopt, std::nullopt, 10000, std::nullopt, 5, 4, false, false, true, 2, -1,
+        17.0 / 3.0 },
 } };
 
 const std::array<LoadUnitRow, 3> kLoadUnits { {

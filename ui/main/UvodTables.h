@@ -88,6 +88,10 @@ struct DamageTypeRow {
     int exponentWidth, exponentDecimals; // Edit3 and Edit4
     bool rewriteEdit5;
     bool edit6Relative; // Edit6 shows RelativeStaticFactor
+    bool palmgrenOnly; // the Wöhler diagram draws Palmgren only
+    int presetLoadUnit; // load unit set before the buttons are switched; -1 none
+    int resetLoadUnit; // load unit set after the buttons are switched; -1 none
+    std::optional<double> fixedHaibachExponent; // set also for a case read from a file
 };
 extern const std::array<DamageTypeRow, 4> kDamageTypes; // RadioButton1 .. RadioButton4
 

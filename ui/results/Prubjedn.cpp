@@ -45,9 +45,11 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
 
     label(this, QStringLiteral("LevelCaption"), 11, 27, 90, false)
         ->setText(QStringLiteral("Level number"));
-    label(this, QStringLiteral("Header"), 170, 27, 420, true)
-        ->setText(QStringLiteral(
-            "Palmgren              Miner                Haibach         Corten-Dolan"));
+    // Spaced with blanks for Arial's widths, the face in which the names stand over the columns.
+    QLabel* header = label(this, QStringLiteral("Header"), 170, 27, 420, true);
+    header->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
+    header->setText(
+        QStringLiteral("Palmgren              Miner                Haibach         Corten-Dolan"));
 
     for (int r = 1; r <= 20; ++r) {
         Row& row = m_rows[r - 1];

@@ -17,6 +17,9 @@ const int kColumnX[4] = { 327, 437, 548, 658 };
 constexpr int kCaptionX = 16;
 constexpr int kSymbolX = 282;
 constexpr int kUnitX = 300;
+// Right of the longest safety caption, left of the warning at 397.
+constexpr int kSafetySymbolX = 318;
+constexpr int kSafetyValueX = 356;
 
 struct LoadRow {
     char quantity;
@@ -31,16 +34,14 @@ const LoadRow kLoadRows[] = {
     { 'N', "Equivalent force", "[N]", "F" },
 };
 
-QLabel* label(QWidget* parent, const QString& name, int x, int y, int width,
-    const QString& text = {}, bool bold = false)
+QLabel* label(
+    QWidget* parent, const QString& name, int x, int y, int width, const QString& text = {})
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(x, y, width, 20);
     // Plain, so that the leading blanks of the fixed-format numbers stay.
     l->setTextFormat(Qt::PlainText);
-    if (bold)
-        l->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, true));
     return l;
 }
 
@@ -71,9 +72,11 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
     setWindowTitle(QStringLiteral("Results of a lifetime calculation"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
+    // The names are spaced with blanks for Arial's widths; in that face they stand over the
+    // columns.
     label(this, QStringLiteral("Header"), kColumnX[0], 20, 420,
-        QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"),
-        true);
+        QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"))
+        ->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
 
     struct RowPlace {
         int y;
@@ -110,14 +113,14 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
         }
     }
 
-    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, 265);
-    symbolLabel(this, kSymbolX - 20, 247, 60,
+    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, 300);
+    symbolLabel(this, kSafetySymbolX, 247, 40,
         symbol(QStringLiteral("K"), QStringLiteral("c"), QStringLiteral(" =")));
-    Label39 = label(this, QStringLiteral("Label39"), kColumnX[0], 247, 60);
-    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, 265);
-    symbolLabel(this, kSymbolX - 20, 277, 60,
+    Label39 = label(this, QStringLiteral("Label39"), kSafetyValueX, 247, 40);
+    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, 300);
+    symbolLabel(this, kSafetySymbolX, 277, 40,
         symbol(QStringLiteral("K"), QStringLiteral("st"), QStringLiteral(" =")));
-    Label40 = label(this, QStringLiteral("Label40"), kColumnX[0], 277, 60);
+    Label40 = label(this, QStringLiteral("Label40"), kSafetyValueX, 277, 40);
     Label42 = label(this, QStringLiteral("Label42"), 397, 277, 300);
 
     struct ButtonPlace {

@@ -3,20 +3,25 @@
 
 #include "main/Forms.h"
 
+#include <QPointer>
 #include <QWidget>
 
-#include <array>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
+class QPlainTextEdit;
 struct CaseData;
 
 class TForm6 : public QWidget {
 public:
     TForm6(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
+    QPlainTextEdit *Memo1 = nullptr;
+
+    // The help text as the window starts with it, one entry a line.
+    static const QStringList &helpLines();
+
+    void setVisible(bool visible) override;
+
 private:
     CaseData &m_case;
     Forms &m_forms;
+    QPointer<QWidget> m_ownParent;
 };

@@ -13,10 +13,10 @@ namespace schema {
 namespace {
 
     // A chain of lines through the given points.
-    void chain(QPainter& p, std::initializer_list<QPoint> points)
+    void chain(QPainter &p, std::initializer_list<QPoint> points)
     {
-        const QPoint* prev = nullptr;
-        for (const QPoint& pt : points) {
+        const QPoint *prev = nullptr;
+        for (const QPoint &pt : points) {
             if (prev)
                 line(p, prev->x(), prev->y(), pt.x(), pt.y());
             prev = &pt;
@@ -25,7 +25,7 @@ namespace {
 
 } // namespace
 
-void drawCumulativeSchema(QPainter& p, const CaseData& c)
+void drawCumulativeSchema(QPainter &p, const CaseData &c)
 {
     beginSchema(p);
 

@@ -7,6 +7,6 @@ struct CaseData;
 namespace schema {
 
 // Draws the whole schema, frame and unit texts included, into a picture of the paint box's size.
-void drawCumulativeSchema(QPainter& p, const CaseData& c);
+void drawCumulativeSchema(QPainter &p, const CaseData &c);
 
 } // namespace schema

@@ -35,7 +35,8 @@ QRadioButton *radio(QWidget *parent, const QString &text, const QString &name, i
 {
     auto *b = new QRadioButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(x, y, 90, 20);
+    b->move(x, y);
+    b->adjustSize();
     return b;
 }
 
@@ -57,7 +58,7 @@ TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
 {
     setObjectName(QStringLiteral("Spektrum_F"));
     setWindowTitle(QStringLiteral("Direct input of spectrum parameters"));
-    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 12));
     vizo::setFixedFrame(this, 610, 508, false);
 
     buildPicture();
@@ -102,7 +103,7 @@ void TSpektrum_F::buildCycleGroup()
     m_cycleGroup->setGeometry(204, 278, 190, 112);
     RadioButton8 = radio(m_cycleGroup, QStringLiteral("Cumulative"),
         QStringLiteral("RadioButton8"), 12, 24);
-    m_class = radio(m_cycleGroup, QStringLiteral("Class"), QStringLiteral("RadioButton9"), 110, 24);
+    m_class = radio(m_cycleGroup, QStringLiteral("Class"), QStringLiteral("RadioButton9"), 116, 24);
     RadioButton8->setChecked(true);
     label(m_cycleGroup, QStringLiteral("Spectrum length :"), 12, 54);
     label(m_cycleGroup, QStringLiteral("L  ="), 12, 80);
@@ -141,10 +142,11 @@ void TSpektrum_F::buildGrid()
 {
     m_gridGroup = new QGroupBox(this);
     m_gridGroup->setObjectName(QStringLiteral("GroupBox3"));
-    m_gridGroup->setGeometry(402, 4, 200, 498);
-    label(m_gridGroup, QStringLiteral("Number of levels"), 8, 14);
-    label(m_gridGroup, QStringLiteral(" p"), 100, 14);
-    label(m_gridGroup, QStringLiteral("(max. 20]"), 150, 14);
+    m_gridGroup->setGeometry(402, 4, 202, 498);
+    m_gridGroup->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 11));
+    label(m_gridGroup, QStringLiteral("Number of levels"), 6, 14);
+    label(m_gridGroup, QStringLiteral(" p"), 96, 14);
+    label(m_gridGroup, QStringLiteral("(max. 20]"), 146, 14);
     label(m_gridGroup, QStringLiteral("Level"), 6, 40);
     label(m_gridGroup, QStringLiteral("number"), 6, 52);
 
@@ -166,7 +168,7 @@ void TSpektrum_F::buildGrid()
     m_ratioSubI->hide();
     m_ratioSubJm->hide();
 
-    m_edits[0] = field(m_gridGroup, 1, 118, 10, 30);
+    m_edits[0] = field(m_gridGroup, 1, 112, 10, 30);
     for (int r = 0; r < 20; ++r) {
         const int y = 70 + 21 * r;
         m_levelLabels[r] = label(m_gridGroup, QString(), 14, y + 3,

@@ -84,6 +84,7 @@ private:
     void Button3Click(); // Help
     void Button4Click(); // Esc
     void pressEnded(int flag);
+    int focusedCell() const;
     void raiseMainWindow();
 
     CaseData &m_case;
@@ -113,4 +114,5 @@ private:
     QGroupBox *m_gridGroup = nullptr;
     bool m_activateOnReturn = false;
     bool m_syncQueued = false;
+    int m_pressCell = 0; // the cell a press on Reset, Help or Esc took the focus from
 };

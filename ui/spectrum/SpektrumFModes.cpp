@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -68,18 +70,20 @@ void TSpektrum_F::wireControls()
     // refused cell can still reset, read the help or leave. The mode switches keep the check:
     // a refused value must be mended before its column is converted.
     const std::array<QPushButton *, 3> pressed { m_reset, m_help, m_esc };
-    vizo::addPressHook([this, pressed](QWidget *target) {
+    vizo::addPressHook([self = QPointer<TSpektrum_F>(this), pressed](QWidget *target) {
+        if (!self)
+            return;
         for (int flag = 0; flag < 3; ++flag) {
-            if (target == pressed[flag])
-                m_case.SuppressExitCheck[flag] = 1;
+            if (target == pressed[flag]) {
+                self->m_case.SuppressExitCheck[flag] = 1;
+                self->m_pressCell = self->focusedCell();
+            }
         }
     });
-    // The click's handler clears the flag; a press released outside its button has no click,
-    // so the flag is cleared once the release has been handled.
-    for (int flag = 0; flag < 3; ++flag) {
-        connect(pressed[flag], &QPushButton::released, this,
-            [this, flag] { QTimer::singleShot(0, this, [this, flag] { pressEnded(flag); }); });
-    }
+    // The flag lasts for its press only: the click's handler clears it, and a press released
+    // outside its button (no click) is cleared once the release has been handled.
+    for (QPushButton *button : pressed)
+        button->installEventFilter(this);
 
     vizo::installKeyPreview(this, { Qt::Key_F1, Qt::Key_Escape }, [this](int key) {
         if (key == Qt::Key_F1)
@@ -91,15 +95,25 @@ void TSpektrum_F::wireControls()
 
 void TSpektrum_F::pressEnded(int flag)
 {
+    const int n = m_pressCell;
+    m_pressCell = 0;
     if (m_case.SuppressExitCheck[flag] == 0)
         return;
     m_case.SuppressExitCheck[flag] = 0;
-    // The press took the focus without a check; the cell it came from is checked now.
-    const int n = m_case.CurrentCell;
-    if (!isVisible() || n < 1 || n > 41 || !Edit(n)->isVisible() || Edit(n)->hasFocus())
+    // The press took the focus from a cell without its check; that check runs now.
+    if (n == 0 || !isVisible() || !Edit(n)->isVisible() || Edit(n)->hasFocus())
         return;
     if (!checkCell(n))
         Edit(n)->setFocus(Qt::OtherFocusReason);
+}
+
+int TSpektrum_F::focusedCell() const
+{
+    for (int n = 1; n <= 41; ++n) {
+        if (Edit(n)->hasFocus())
+            return n;
+    }
+    return 0;
 }
 
 // ---- Activation and painting ---------------------------------------------------------------

@@ -31,7 +31,7 @@ QString exponent(double value) { return QString::fromStdString(FormatExponent(va
 // can show another choice than the case holds (after a report was read or the defaults were
 // restored); it is first put in line with the case without a reaction, so that the conversion
 // starts from what the grid really holds.
-void selectMode(QRadioButton* wanted, QRadioButton* other, bool caseHasWanted)
+void selectMode(QRadioButton *wanted, QRadioButton *other, bool caseHasWanted)
 {
     if (!wanted || !other)
         return;
@@ -46,7 +46,7 @@ void selectMode(QRadioButton* wanted, QRadioButton* other, bool caseHasWanted)
 
 } // namespace
 
-TSpektrump_F::TSpektrump_F(CaseData& c, Forms& f, QWidget* parent)
+TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -81,9 +81,9 @@ void TSpektrump_F::ArrangeFormulaRows()
 {
     const int p = m_case.LevelCount;
     for (int r = 1; r <= 20; ++r) {
-        const TableRow& row = m_rows[r - 1];
+        const TableRow &row = m_rows[r - 1];
         if (r > p) {
-            for (QLabel* label : { row.level, row.load, row.cycles, row.relLoad })
+            for (QLabel *label : { row.level, row.load, row.cycles, row.relLoad })
                 label->hide();
         } else {
             row.level->setText(QString::number(p + 1 - r));
@@ -95,31 +95,33 @@ void TSpektrump_F::RefreshFormulaTable()
 {
     const int p = m_case.LevelCount;
     for (int r = 1; r <= p && r <= 20; ++r) {
-        const TableRow& row = m_rows[r - 1];
+        const TableRow &row = m_rows[r - 1];
         const int slot = p - r; // level p + 1 - r
         row.level->setText(QString::number(p + 1 - r));
         row.load->setText(fixed(m_case.InputLoads[slot], 7, 1));
         row.cycles->setText(exponent(m_case.InputCycles[slot]));
         row.relLoad->setText(fixed(m_case.FormulaRelLoads[slot], 5, 3));
-        for (QLabel* label : { row.level, row.load, row.cycles, row.relLoad })
+        for (QLabel *label : { row.level, row.load, row.cycles, row.relLoad })
             label->show();
     }
 }
 
-bool TSpektrump_F::event(QEvent* e)
+bool TSpektrump_F::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        // A box of this window closing gives the window back its activation; that is no
-        // return to the window and must not rewrite a field the user is correcting.
-        if (m_skipActivation && !vizo::boxOpen())
+    // A box of this window takes the activation away and gives it back when it closes; that
+    // is no return to the window and must not rewrite a field the user is correcting.
+    if (e->type() == QEvent::WindowDeactivate) {
+        m_skipActivation = vizo::boxOpen();
+    } else if (e->type() == QEvent::WindowActivate) {
+        if (m_skipActivation)
             m_skipActivation = false;
-        else if (!vizo::boxOpen())
+        else
             FormActivate();
     }
     return QDialog::event(e);
 }
 
-void TSpektrump_F::paintEvent(QPaintEvent* e)
+void TSpektrump_F::paintEvent(QPaintEvent *e)
 {
     FormPaint();
     QDialog::paintEvent(e);
@@ -140,7 +142,7 @@ void TSpektrump_F::FormActivate()
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
 
     const QString loadUnit = QString::fromStdString(m_case.LoadUnitText);
-    for (QLabel* label : { Label23, Label60, Label121 }) {
+    for (QLabel *label : { Label23, Label60, Label121 }) {
         label->setText(loadUnit);
         label->adjustSize();
     }
@@ -170,29 +172,29 @@ void TSpektrump_F::FormKeyUp(int key)
 
 void TSpektrump_F::selectAbsoluteLoads()
 {
-    TSpektrum_F* direct = m_forms.Spektrum_F;
+    TSpektrum_F *direct = m_forms.Spektrum_F;
     if (!direct) {
         m_case.AbsoluteInput = true;
         return;
     }
-    selectMode(direct->RadioButton3, direct->findChild<QRadioButton*>("RadioButton11"),
+    selectMode(direct->RadioButton3, direct->findChild<QRadioButton *>("RadioButton11"),
         m_case.AbsoluteInput);
 }
 
 void TSpektrump_F::selectCumulativeCycles()
 {
-    TSpektrum_F* direct = m_forms.Spektrum_F;
+    TSpektrum_F *direct = m_forms.Spektrum_F;
     if (!direct) {
         m_case.CumulativeInput = true;
         return;
     }
-    QRadioButton* cumulative = direct->RadioButton8;
+    QRadioButton *cumulative = direct->RadioButton8;
     // The grid is put in line with the case here, so a pending skip has nothing left to do and
     // must not swallow the conversion.
     if (!m_case.CumulativeInput || !cumulative->isChecked())
         m_case.SkipModeClick = 0;
     selectMode(
-        cumulative, direct->findChild<QRadioButton*>("RadioButton9"), m_case.CumulativeInput);
+        cumulative, direct->findChild<QRadioButton *>("RadioButton9"), m_case.CumulativeInput);
 }
 
 void TSpektrump_F::Button2Click()
@@ -222,7 +224,7 @@ void TSpektrump_F::Button2Click()
 void TSpektrump_F::Button3Click()
 {
     m_case.SuppressExitCheck[1] = 0;
-    if (TForm6* help = m_forms.Form6) {
+    if (TForm6 *help = m_forms.Form6) {
         help->show();
         help->raise();
         help->activateWindow();
@@ -232,7 +234,7 @@ void TSpektrump_F::Button3Click()
 void TSpektrump_F::Button4Click()
 {
     reject();
-    if (TForm1* main = m_forms.Form1) {
+    if (TForm1 *main = m_forms.Form1) {
         main->raise();
         main->activateWindow();
     }

@@ -19,16 +19,16 @@ class PaintBox;
 
 class TSpektrump_F : public QDialog {
 public:
-    TSpektrump_F(CaseData& c, Forms& f, QWidget* parent = nullptr);
+    TSpektrump_F(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
     // Written by the main window's x-axis switch.
-    QLabel* Label36 = nullptr; // spectrum-length unit
-    QLabel* Label44 = nullptr; // cycle-column unit
-    QLabel* Label52 = nullptr; // cycle-column header word
-    QGroupBox* GroupBox2 = nullptr;
+    QLabel *Label36 = nullptr; // spectrum-length unit
+    QLabel *Label44 = nullptr; // cycle-column unit
+    QLabel *Label52 = nullptr; // cycle-column header word
+    QGroupBox *GroupBox2 = nullptr;
     // Watched by the main window's press hook.
-    QPushButton* Button3 = nullptr; // "&Help"
-    QPushButton* Button4 = nullptr; // "&Esc"
+    QPushButton *Button3 = nullptr; // "&Help"
+    QPushButton *Button4 = nullptr; // "&Esc"
 
     void GenerateFormulaSpectrum();
     // Hides the rows below level 1 and numbers the shown ones p, p - 1, ..., 1 from the top.
@@ -37,15 +37,15 @@ public:
     void RefreshFormulaTable();
 
 protected:
-    bool event(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     struct TableRow {
-        QLabel* level = nullptr;
-        QLabel* load = nullptr;
-        QLabel* cycles = nullptr;
-        QLabel* relLoad = nullptr;
+        QLabel *level = nullptr;
+        QLabel *load = nullptr;
+        QLabel *cycles = nullptr;
+        QLabel *relLoad = nullptr;
     };
 
     void buildControls();
@@ -71,31 +71,31 @@ private:
     void Button4Click();
 
     void regenerate();
-    bool refuse(const QString& text, bool plain = false);
-    void showMessage(const QString& text, bool plain);
+    bool refuse(const QString &text, bool plain = false);
+    void showMessage(const QString &text, bool plain);
     void selectAbsoluteLoads();
     void selectCumulativeCycles();
 
-    CaseData& m_case;
-    Forms& m_forms;
+    CaseData &m_case;
+    Forms &m_forms;
 
-    schema::PaintBox* PaintBox1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QLineEdit* Edit1 = nullptr; // p
-    QLineEdit* Edit42 = nullptr; // Smax
-    QLineEdit* Edit43 = nullptr; // Ls
-    QLineEdit* Edit44 = nullptr; // Smin
-    QLineEdit* Edit45 = nullptr; // Np
-    QLineEdit* Edit46 = nullptr; // N1
-    QLineEdit* Edit47 = nullptr; // s
-    QLineEdit* Edit48 = nullptr; // "Multiple axis x"
-    QLabel* Label23 = nullptr; // load units
-    QLabel* Label60 = nullptr;
-    QLabel* Label121 = nullptr;
-    QPushButton* Button2 = nullptr; // "O&k"
+    schema::PaintBox *PaintBox1 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QGroupBox *GroupBox4 = nullptr;
+    QLineEdit *Edit1 = nullptr; // p
+    QLineEdit *Edit42 = nullptr; // Smax
+    QLineEdit *Edit43 = nullptr; // Ls
+    QLineEdit *Edit44 = nullptr; // Smin
+    QLineEdit *Edit45 = nullptr; // Np
+    QLineEdit *Edit46 = nullptr; // N1
+    QLineEdit *Edit47 = nullptr; // s
+    QLineEdit *Edit48 = nullptr; // "Multiple axis x"
+    QLabel *Label23 = nullptr; // load units
+    QLabel *Label60 = nullptr;
+    QLabel *Label121 = nullptr;
+    QPushButton *Button2 = nullptr; // "O&k"
     std::array<TableRow, 20> m_rows {};
-    // A box of this window closed: the activation that follows is not a return to the window.
+    // The window lost its activation to a box: the activation that follows is no return to it.
     bool m_skipActivation = false;
 };

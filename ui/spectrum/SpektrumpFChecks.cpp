@@ -16,7 +16,7 @@ namespace {
 
 const QString kBadNumber = QStringLiteral("Incorrect number format.");
 
-std::optional<double> readField(const QLineEdit* field)
+std::optional<double> readField(const QLineEdit *field)
 {
     return ReadNumber(field->text().toStdString());
 }
@@ -27,7 +27,7 @@ QString exponent(double value) { return QString::fromStdString(FormatExponent(va
 
 void TSpektrump_F::connectChecks()
 {
-    const std::pair<QLineEdit*, bool (TSpektrump_F::*)()> checks[] = {
+    const std::pair<QLineEdit *, bool (TSpektrump_F::*)()> checks[] = {
         { Edit1, &TSpektrump_F::Edit1Exit },
         { Edit42, &TSpektrump_F::Edit42Exit },
         { Edit43, &TSpektrump_F::Edit43Exit },
@@ -36,25 +36,22 @@ void TSpektrump_F::connectChecks()
         { Edit46, &TSpektrump_F::Edit46Exit },
         { Edit47, &TSpektrump_F::Edit47Exit },
     };
-    for (const auto& [field, check] : checks)
+    for (const auto &[field, check] : checks)
         vizo::watchField(
             field, [this, check] { return (this->*check)(); }, vizo::OnLeaveAndEnter);
     vizo::watchField(
         Edit48, [this] { return Edit48KeyPress(); }, vizo::OnEnter);
 }
 
-void TSpektrump_F::showMessage(const QString& text, bool plain)
+void TSpektrump_F::showMessage(const QString &text, bool plain)
 {
     if (plain)
         vizo::plainBox(text);
     else
         vizo::errorBox(text);
-    // The window is activated again once the box has gone; that is no return to the window.
-    if (isVisible() && !isActiveWindow())
-        m_skipActivation = true;
 }
 
-bool TSpektrump_F::refuse(const QString& text, bool plain)
+bool TSpektrump_F::refuse(const QString &text, bool plain)
 {
     showMessage(text, plain);
     return false;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-void GenerateFormulaSpectrum(CaseData& c)
+void GenerateFormulaSpectrum(CaseData &c)
 {
     const int p = c.LevelCount;
     if (p < 1 || p > 20)
@@ -17,7 +17,7 @@ void GenerateFormulaSpectrum(CaseData& c)
     }
     // The log of the count falls from N1 on level 1 to Np on level p; s bends the curve.
     for (int i = 1; i <= p; ++i) {
-        double& count = c.InputCycles[i - 1];
+        double &count = c.InputCycles[i - 1];
         if (c.CyclesAtMin == 0) {
             count = 0;
             continue;

@@ -5,4 +5,4 @@ struct CaseData;
 
 // Writes InputLoads, InputCycles and FormulaRelLoads for levels 1 to LevelCount from MaxLoad,
 // MinLoad, CyclesAtMax, CyclesAtMin and Aggressiveness. Loads are absolute, counts cumulative.
-void GenerateFormulaSpectrum(CaseData& c);
+void GenerateFormulaSpectrum(CaseData &c);

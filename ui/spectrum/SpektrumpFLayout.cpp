@@ -18,7 +18,7 @@ enum class Look { Name, Symbol, Subscript };
 
 struct FixedLabel {
     int group; // 0 the window, else the GroupBox number
-    const char* text;
+    const char *text;
     int x, y;
     Look look;
 };
@@ -74,7 +74,7 @@ QFont lookFont(Look look)
     return vizo::uiFont(vizo::FontFace::SansSerif, 11);
 }
 
-QLabel* placeLabel(QLabel* label, QWidget* parent, const QString& text, int x, int y, Look look)
+QLabel *placeLabel(QLabel *label, QWidget *parent, const QString &text, int x, int y, Look look)
 {
     label->setParent(parent);
     label->setText(text);
@@ -84,17 +84,17 @@ QLabel* placeLabel(QLabel* label, QWidget* parent, const QString& text, int x, i
     return label;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y, int width)
+QLineEdit *makeEdit(QWidget *parent, const char *name, int x, int y, int width)
 {
-    auto* edit = new QLineEdit(parent);
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 11, true));
     edit->setGeometry(x, y, width, 21);
     return edit;
 }
 
-QGroupBox* placeGroup(
-    QGroupBox* group, QWidget* parent, const char* name, const QString& title, QRect geometry)
+QGroupBox *placeGroup(
+    QGroupBox *group, QWidget *parent, const char *name, const QString &title, QRect geometry)
 {
     group->setParent(parent);
     group->setObjectName(QLatin1String(name));
@@ -104,8 +104,8 @@ QGroupBox* placeGroup(
     return group;
 }
 
-QPushButton* placeButton(
-    QPushButton* button, QWidget* parent, const char* name, const QString& text, int x)
+QPushButton *placeButton(
+    QPushButton *button, QWidget *parent, const char *name, const QString &text, int x)
 {
     button->setParent(parent);
     button->setObjectName(QLatin1String(name));
@@ -121,7 +121,7 @@ QPushButton* placeButton(
 void TSpektrump_F::buildControls()
 {
     PaintBox1 = new schema::PaintBox(
-        [this](QPainter& p) { schema::drawCumulativeSchema(p, m_case); }, this);
+        [this](QPainter &p) { schema::drawCumulativeSchema(p, m_case); }, this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->move(7, 9);
 
@@ -137,8 +137,8 @@ void TSpektrump_F::buildControls()
     blue.setColor(QPalette::WindowText, Qt::blue);
     GroupBox3->setPalette(blue);
 
-    const std::array<QWidget*, 5> parents { this, GroupBox1, GroupBox2, GroupBox3, GroupBox4 };
-    for (const FixedLabel& l : kLabels)
+    const std::array<QWidget *, 5> parents { this, GroupBox1, GroupBox2, GroupBox3, GroupBox4 };
+    for (const FixedLabel &l : kLabels)
         placeLabel(new QLabel, parents[l.group], QString::fromUtf8(l.text), l.x, l.y, l.look);
 
     Edit42 = makeEdit(GroupBox1, "Edit42", 50, 39, 80);
@@ -176,8 +176,8 @@ void TSpektrump_F::buildControls()
 void TSpektrump_F::buildTable()
 {
     struct Column {
-        QLabel* TableRow::*label;
-        const char* name;
+        QLabel *TableRow::*label;
+        const char *name;
         int x, width;
     };
     static constexpr Column kColumns[] = {
@@ -188,8 +188,8 @@ void TSpektrump_F::buildTable()
     };
     const QFont font = lookFont(Look::Name);
     for (int r = 0; r < 20; ++r) {
-        for (const Column& col : kColumns) {
-            auto* label = new QLabel(GroupBox3);
+        for (const Column &col : kColumns) {
+            auto *label = new QLabel(GroupBox3);
             label->setObjectName(QLatin1String(col.name) + QString::number(r + 1));
             label->setFont(font);
             label->setGeometry(col.x, 100 + 21 * r, col.width, 16);

@@ -1,0 +1,307 @@
+// The Wöhler diagram: its geometry as numbers, its picture, its check boxes and its guard.
+#include "core/Engine.h"
+#include "core/Global.h"
+#include "main/Forms.h"
+#include "results/Graf1.h"
+#include "results/Graf1Draw.h"
+#include "results/Graf1Geometry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using vizo::results::Pixel;
+using vizo::woehler::SpectrumChoice;
+
+Q_DECLARE_METATYPE(std::optional<Pixel>)
+
+namespace {
+
+const QColor kBackground(240, 240, 240);
+
+CaseData calculatedDefault()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    CalculateCase(c);
+    return c;
+}
+
+QImage picture(const CaseData& c, SpectrumChoice spectrum = SpectrumChoice::Class)
+{
+    QImage image(682, 397, QImage::Format_RGB32);
+    QPainter p(&image);
+    vizo::woehler::draw(p, c, spectrum, kBackground);
+    return image;
+}
+
+// How many pixels of the rectangle have exactly this colour.
+int count(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+QRect around(Pixel p, int r) { return QRect(p.x - r, p.y - r, 2 * r + 1, 2 * r + 1); }
+
+std::vector<Pixel> points(const std::vector<std::optional<Pixel>>& list)
+{
+    std::vector<Pixel> out;
+    for (const auto& p : list)
+        out.push_back(p.value_or(Pixel { -1, -1 }));
+    return out;
+}
+
+} // namespace
+
+class TestGraf1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultGeometry()
+    {
+        const auto g = vizo::woehler::geometry(calculatedDefault());
+        QVERIFY(g.valid);
+        QVERIFY(std::abs(g.kx - 46.32) < 0.005);
+        QVERIFY(std::abs(g.ky - 97.43) < 0.005);
+        std::vector<int> xTicks;
+        for (int c = 1; c <= 12; ++c)
+            xTicks.push_back(50 + 46 * c);
+        QCOMPARE(g.xTicks, xTicks);
+        QCOMPARE(g.xTicks.back(), 602);
+        QCOMPARE(g.yTicks, std::vector<int>({ 253, 156, 59 }));
+        QCOMPARE(g.staticY, std::optional<int>(50));
+        QCOMPARE(g.knee, std::optional<Pixel>(Pixel { 350, 92 }));
+        QCOMPARE(g.staticStart, std::optional<Pixel>(Pixel { 50, 50 }));
+        QCOMPARE(g.snStart, std::optional<Pixel>(Pixel { 251, 50 }));
+        QCOMPARE(g.enduranceEnd, std::optional<Pixel>(Pixel { 620, 92 }));
+        QCOMPARE(points(g.classPoints),
+            std::vector<Pixel>(
+                { { 282, 109 }, { 268, 96 }, { 257, 87 }, { 246, 79 }, { 211, 73 } }));
+        QCOMPARE(points(g.cumulativePoints),
+            std::vector<Pixel>(
+                { { 296, 109 }, { 282, 96 }, { 268, 87 }, { 249, 79 }, { 211, 73 } }));
+        QCOMPARE(g.palmgrenEnd, std::optional<Pixel>(Pixel { 620, 205 }));
+        QCOMPARE(g.haibachEnd, std::optional<Pixel>(Pixel { 620, 155 }));
+        QCOMPARE(g.cortenDolanStart, std::optional<Pixel>(Pixel { 306, 73 }));
+        QCOMPARE(g.cortenDolanEnd, std::optional<Pixel>(Pixel { 620, 238 }));
+    }
+
+    void roundingHalvesToEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("2.5 down") << 2.5 << 2.0;
+        QTest::newRow("3.5 up") << 3.5 << 4.0;
+        QTest::newRow("-2.5 to -2") << -2.5 << -2.0;
+        QTest::newRow("2.5000001 up") << 2.5000001 << 3.0;
+        QTest::newRow("-0.6 to -1") << -0.6 << -1.0;
+    }
+    void roundingHalvesToEven()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(vizo::results::rnd(value), rounded);
+    }
+
+    void millionCyclesHaveElevenTicks()
+    {
+        CaseData c = calculatedDefault();
+        c.BaseCycles = 1000000;
+        const auto g = vizo::woehler::geometry(c);
+        std::vector<int> ticks;
+        for (int n = 1; n <= 11; ++n)
+            ticks.push_back(50 + 50 * n);
+        QCOMPARE(g.xTicks, ticks);
+    }
+
+    void yTicksFollowTheTopLoad_data()
+    {
+        QTest::addColumn<double>("smax");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("60") << 60.0 << 1;
+        QTest::newRow("61") << 61.0 << 2;
+        QTest::newRow("600") << 600.0 << 2;
+        QTest::newRow("60000") << 60000.0 << 4;
+        QTest::newRow("600001") << 600001.0 << 6;
+    }
+    void yTicksFollowTheTopLoad()
+    {
+        QFETCH(double, smax);
+        QFETCH(int, ticks);
+        CaseData c = calculatedDefault();
+        c.LevelLoads[c.LevelCount - 1] = smax;
+        QCOMPARE(int(vizo::woehler::geometry(c).yTicks.size()), ticks);
+    }
+
+    void noCortenDolanLineBeyondTheEnd()
+    {
+        CaseData c = calculatedDefault();
+        c.LevelLoads[c.LevelCount - 1] = 20; // Ncd far right of Nend
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.Ncd >= g.Nend);
+        QVERIFY(!g.cortenDolanStart);
+        QVERIFY(!g.cortenDolanEnd);
+        // Only the purple line would show it below the legend.
+        const QRect curves(50, 60, 632, 290);
+        QCOMPARE(count(picture(c), curves, QColor(128, 0, 128)), 0);
+        QVERIFY(count(picture(calculatedDefault()), curves, QColor(128, 0, 128)) > 50);
+    }
+
+    void pixelsOfTheDefaultPicture()
+    {
+        const CaseData c = calculatedDefault();
+        const QImage image = picture(c);
+        // Miner's horizontal continuation lies over the black endurance line.
+        QCOMPARE(image.pixelColor(500, 92), QColor(0, 128, 0));
+        // The dotted knee line below the knee.
+        QVERIFY(count(image, QRect(350, 110, 1, 230), Qt::black) > 30);
+        // Level 1's class marker; the cumulative choice puts no marker there.
+        QVERIFY(count(image, around({ 282, 109 }, 4), Qt::black) > 8);
+        const QImage cumulative = picture(c, SpectrumChoice::Cumulative);
+        QCOMPARE(count(cumulative, around({ 282, 109 }, 4), Qt::black), 0);
+        QVERIFY(count(cumulative, around({ 296, 109 }, 3), Qt::red) > 8);
+        // The last class marker is filled with the background.
+        QCOMPARE(image.pixelColor(211, 73), kBackground);
+        // The legend: one line per hypothesis in its colour.
+        QCOMPARE(image.pixelColor(530, 5), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(530, 20), QColor(0, 128, 0));
+        QCOMPARE(image.pixelColor(530, 35), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(530, 50), QColor(128, 0, 128));
+    }
+
+    void bearingsHaveNoKneeLine()
+    {
+        CaseData c = calculatedDefault();
+        c.DamageType = '4';
+        const QImage image = picture(c);
+        QCOMPARE(count(image, QRect(350, 110, 1, 230), Qt::black), 0);
+        // The knee's "N" and its subscript.
+        const QImage fatigue = picture(calculatedDefault());
+        const QRect kneeLabel(338, 369, 30, 20);
+        const int area = kneeLabel.width() * kneeLabel.height();
+        QVERIFY(count(fatigue, kneeLabel, kBackground) < area - 10);
+        // "1e6" in its place when the axis counts cycles, nothing when it counts hours.
+        QVERIFY(count(image, kneeLabel, kBackground) < area - 10);
+        CaseData hours = c;
+        hours.AxisQuantity = 'H';
+        QCOMPARE(count(picture(hours), kneeLabel, kBackground), area);
+    }
+
+    void noScaleWithoutDecades_data()
+    {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("strength");
+        QTest::newRow("base 0.5") << 0.5 << 1200.0;
+        QTest::newRow("base 1") << 1.0 << 1200.0;
+        QTest::newRow("strength 1") << 3e6 << 1.0;
+        QTest::newRow("strength not a number") << 3e6 << std::nan("");
+    }
+    void noScaleWithoutDecades()
+    {
+        QFETCH(double, base);
+        QFETCH(double, strength);
+        CaseData c = calculatedDefault();
+        c.BaseCycles = base;
+        c.StaticStrength = strength;
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(!g.valid);
+        QVERIFY(g.xTicks.empty() && g.classPoints.empty() && !g.knee);
+        // The note's line and nothing else: no axis, tick, caption or curve anywhere.
+        const QImage image = picture(c, SpectrumChoice::Both);
+        const QRect note(0, 18, 682, 24);
+        QVERIFY(count(image, note, kBackground) < note.width() * note.height() - 100);
+        const int outside = image.width() * image.height() - note.width() * note.height();
+        QCOMPARE(
+            count(image, image.rect(), kBackground) - count(image, note, kBackground), outside);
+    }
+
+    void pointsWithoutLogarithmAreLeftOut()
+    {
+        CaseData c = calculatedDefault();
+        c.ClassCycles[2] = 0; // a cumulative spectrum that does not fall
+        c.ClassCycles[3] = -5;
+        c.CumulativeCycles[1] = std::numeric_limits<double>::infinity();
+        c.Exponent = 0; // no slope: the continuations have no end
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.valid);
+        QVERIFY(g.classPoints[0] && !g.classPoints[2] && !g.classPoints[3] && g.classPoints[4]);
+        QVERIFY(!g.cumulativePoints[1] && g.cumulativePoints[2]);
+        picture(c, SpectrumChoice::Both); // paints what is left without a fault
+    }
+
+    // Barely above 1, the base number stretches a decade beyond any picture: the points that
+    // fall outside are left out instead of turned into pixels.
+    void baseJustAboveOne()
+    {
+        CaseData c = calculatedDefault();
+        c.BaseCycles = 1.0000001;
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.valid);
+        QVERIFY(g.kx > 1e9);
+        QVERIFY(g.xTicks.empty());
+        for (const auto& p : g.classPoints)
+            QVERIFY(!p);
+        QCOMPARE(g.knee, std::optional<Pixel>(Pixel { 350, 92 }));
+        picture(c, SpectrumChoice::Both);
+    }
+
+    void checkBoxesDriveTheCurves()
+    {
+        CaseData c = calculatedDefault();
+        Forms forms;
+        TForm5 form(c, forms);
+        QCOMPARE(form.size(), QSize(699, 517));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* paintBox = form.findChild<QWidget*>("PaintBox1");
+        QVERIFY(paintBox);
+        const QColor face = form.palette().color(QPalette::Button);
+
+        for (QCheckBox* box : form.CheckBoxes)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QCOMPARE(c.ShowHypothesis, (std::array<bool, 4> { false, false, false, false }));
+        paintBox->grab();
+        const QRect legend(490, 0, 192, 60);
+        QCOMPARE(count(form.picture(), legend, face), legend.width() * legend.height());
+        QCOMPARE(form.picture().pixelColor(500, 92), QColor(Qt::black));
+
+        // Ticking from code, as the bearings switch does, runs the same reaction.
+        form.CheckBoxes[Miner]->setChecked(true);
+        QCOMPARE(c.ShowHypothesis, (std::array<bool, 4> { false, true, false, false }));
+        paintBox->grab();
+        QCOMPARE(form.picture().pixelColor(500, 92), QColor(0, 128, 0));
+        QCOMPARE(form.picture().pixelColor(530, 20), QColor(0, 128, 0));
+    }
+
+    // A real modal run, left by Back; the spectrum choice stays for the next showing.
+    void backClosesAndChoiceStays()
+    {
+        CaseData c = calculatedDefault();
+        Forms forms;
+        TForm5 form(c, forms);
+        auto* both = form.findChild<QRadioButton*>("RadioButton3");
+        QVERIFY(both);
+        QTimer::singleShot(0, this, [&] {
+            if (QApplication::activeModalWidget() != &form)
+                return;
+            QTest::mouseClick(both, Qt::LeftButton, {}, QPoint(8, both->height() / 2));
+            QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        });
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+        QCOMPARE(form.spectrumChoice(), SpectrumChoice::Both);
+        form.show();
+        QCOMPARE(form.spectrumChoice(), SpectrumChoice::Both);
+    }
+};
+
+QTEST_MAIN(TestGraf1)
+#include "tst_graf1.moc"

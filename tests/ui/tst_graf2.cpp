@@ -1,0 +1,179 @@
+// The damage chart: its scale, its levels, its picture and the hypothesis it opens on.
+#include "core/Engine.h"
+#include "core/Global.h"
+#include "main/Forms.h"
+#include "results/Graf2.h"
+#include "results/Graf2Draw.h"
+
+#include <QPainter>
+#include <QRadioButton>
+#include <QTest>
+
+using vizo::results::Pixel;
+
+namespace {
+
+const QColor kBackground(240, 240, 240);
+
+CaseData calculatedDefault()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    CalculateCase(c);
+    return c;
+}
+
+QImage picture(const CaseData& c, int h)
+{
+    QImage image(670, 390, QImage::Format_RGB32);
+    QPainter p(&image);
+    vizo::damagechart::draw(p, c, h, kBackground);
+    return image;
+}
+
+int count(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+class TestGraf2 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scaleAndFailureLine_data()
+    {
+        QTest::addColumn<double>("largest");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("failureX"); // -1: no line
+        QTest::newRow("damage 2: line at 300") << 2.0 << 250.0 << 300;
+        QTest::newRow("damage 0.9: line at 606") << 0.9 << 500 / 0.9 << 606;
+        QTest::newRow("damage 0.86: too far right") << 0.86 << 500 / 0.86 << -1;
+        QTest::newRow("damage 90: line at 56") << 90.0 << 500 / 90.0 << 56;
+        QTest::newRow("damage 100: too close to the axis") << 100.0 << 5.0 << -1;
+        QTest::newRow("damage 1e-7: scale beyond any pixel") << 1e-7 << 5e9 << -1;
+        QTest::newRow("damage 1e-8: no scale") << 1e-8 << 0.0 << -1;
+        QTest::newRow("no damage") << 0.0 << 0.0 << -1;
+    }
+    void scaleAndFailureLine()
+    {
+        QFETCH(double, largest);
+        QFETCH(double, scale);
+        QFETCH(int, failureX);
+        CaseData c = calculatedDefault();
+        c.LevelDamage[Haibach] = {};
+        c.LevelDamage[Haibach][0] = largest / 4;
+        c.LevelDamage[Haibach][2] = largest;
+        const auto g = vizo::damagechart::geometry(c, Haibach);
+        QVERIFY(std::abs(g.scale - scale) <= 1e-9 * scale);
+        QCOMPARE(g.failureX.value_or(-1), failureX);
+        if (scale > 0 && scale < 1000)
+            QCOMPARE(g.points[2]->x, 550);
+
+        const QImage image = picture(c, Haibach);
+        const int dashes = failureX > 0 ? count(image, QRect(failureX, 20, 1, 320), Qt::black) : 0;
+        QCOMPARE(dashes > 60, failureX > 0);
+    }
+
+    void minerBelowTheEnduranceLimit()
+    {
+        CaseData c {};
+        ResetCaseData(c);
+        c.EnduranceLimit = 800;
+        CalculateCase(c);
+        const auto g = vizo::damagechart::geometry(c, Miner);
+        QCOMPARE(g.scale, 0.0);
+        QVERIFY(!g.failureX);
+        for (int m = 1; m <= 5; ++m)
+            QCOMPARE(g.points[m - 1], std::optional<Pixel>(Pixel { 50, 350 - 60 * m }));
+        // Every marker sits on the y axis.
+        const QImage image = picture(c, Miner);
+        QVERIFY(count(image, QRect(44, 44, 13, 13), QColor(0, 128, 0)) > 8);
+    }
+
+    void defaultMinerPicture()
+    {
+        const CaseData c = calculatedDefault();
+        const auto g = vizo::damagechart::geometry(c, Miner);
+        // Level 4 has Miner's largest damage; levels 1 and 2 have none.
+        QCOMPARE(g.points[3], std::optional<Pixel>(Pixel { 550, 110 }));
+        QCOMPARE(g.points[0], std::optional<Pixel>(Pixel { 50, 290 }));
+        QCOMPARE(g.points[1], std::optional<Pixel>(Pixel { 50, 230 }));
+        const QImage image = picture(c, Miner);
+        QVERIFY(count(image, QRect(544, 104, 13, 13), QColor(0, 128, 0)) > 8);
+        QVERIFY(count(image, QRect(480, 20, 100, 18), QColor(0, 128, 0)) > 20); // "MINER"
+        QVERIFY(!g.failureX);
+    }
+
+    void levelStep_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("step");
+        for (auto [p, s] : { std::pair { 1, 60 }, { 5, 60 }, { 6, 30 }, { 10, 30 }, { 11, 20 },
+                 { 15, 20 }, { 16, 15 }, { 20, 15 } })
+            QTest::addRow("%d levels", p) << p << s;
+    }
+    void levelStep()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, step);
+        QCOMPARE(vizo::damagechart::levelStep(levels), step);
+    }
+
+    void tenLevels()
+    {
+        CaseData c = calculatedDefault();
+        c.LevelCount = 10;
+        for (int k = 0; k < 10; ++k)
+            c.LevelDamage[Miner][k] = 0.01 * (k + 1);
+        const auto g = vizo::damagechart::geometry(c, Miner);
+        QCOMPARE(g.step, 30);
+        QCOMPARE(g.levelY.back(), 50);
+        QCOMPARE(g.levelY.front(), 320);
+        QCOMPARE(g.labelX, std::vector<int>({ 33, 33, 33, 33, 33, 33, 33, 33, 33, 22 }));
+        QCOMPARE(g.points[9], std::optional<Pixel>(Pixel { 550, 50 }));
+        QCOMPARE(g.points[4], std::optional<Pixel>(Pixel { 300, 200 }));
+    }
+
+    void opensOnMinerOrPalmgren()
+    {
+        CaseData c = calculatedDefault();
+        Forms forms;
+        TForm4 form(c, forms);
+        QCOMPARE(form.size(), QSize(697, 485));
+        auto* haibach = form.findChild<QRadioButton*>("RadioButton3");
+        auto* palmgren = form.findChild<QRadioButton*>("RadioButton1");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(c.ChartHypothesis, 'M');
+        QVERIFY(form.findChild<QRadioButton*>("RadioButton2")->isChecked());
+
+        QTest::mouseClick(haibach, Qt::LeftButton, {}, QPoint(8, haibach->height() / 2));
+        QCOMPARE(c.ChartHypothesis, 'H');
+        form.findChild<QWidget*>("PaintBox1")->grab();
+        QVERIFY(count(form.picture(), QRect(480, 20, 100, 18), QColor(255, 0, 0)) > 20);
+
+        form.hide();
+        c.DamageType = '4';
+        form.show();
+        QCOMPARE(c.ChartHypothesis, 'P');
+        QVERIFY(palmgren->isChecked());
+        QVERIFY(!palmgren->isHidden());
+        for (const char* name : { "RadioButton2", "RadioButton3", "RadioButton4" })
+            QVERIFY(form.findChild<QRadioButton*>(name)->isHidden());
+
+        form.hide();
+        c.DamageType = '1';
+        form.show();
+        QCOMPARE(c.ChartHypothesis, 'M');
+        QVERIFY(!haibach->isHidden());
+    }
+};
+
+QTEST_MAIN(TestGraf2)
+#include "tst_graf2.moc"

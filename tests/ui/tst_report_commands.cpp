@@ -1,0 +1,330 @@
+#include "../report/ReportFixtures.h"
+#include "main/Toolkit.h"
+#include "report/Soubory.h"
+#include "report/qt/ReportCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using fixtures::exampleCase;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Counts its paintings: the main window re-reads the case when it is painted.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Lets the file-size limit make every larger write fail, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Each page object of the PDF writer has a line of its own "/Type /Page".
+int pdfPages(const QString& path) { return int(readAll(path).count("/Type /Page\n")); }
+
+} // namespace
+
+class TestReportCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printShowsTheLastSavedName();
+    void saveDialog();
+    void saveReplacesTheOldFile();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void loadSetsTheFlags();
+    void refusedFileResetsTheCase();
+    void refusedFileShowsARealBox();
+    void unreadableFileGoesToTheErrorReport();
+    void printToPdf_data();
+    void printToPdf();
+    void printWithoutPrinter();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportCommands::printShowsTheLastSavedName()
+{
+    CaseData c = exampleCase();
+    QVERIFY(LastSavedFileName().isEmpty());
+    QVERIFY(PrintedReportText(c).find("\t\t  File name: \r\n") != std::string::npos);
+    const QString name = m_dir.filePath("first.txt");
+    SaveReportTo(c, name);
+    QVERIFY(PrintedReportText(c).find("\t\t  File name: " + name.toStdString() + "\r\n")
+        != std::string::npos);
+    // A loaded file never shows in the print.
+    LoadReportFrom(c, nullptr, name);
+    const QString other = m_dir.filePath("other.txt");
+    QFile::copy(name, other);
+    LoadReportFrom(c, nullptr, other);
+    QVERIFY(PrintedReportText(c).find("  File name: " + name.toStdString() + "\r\n")
+        != std::string::npos);
+}
+
+void TestReportCommands::saveDialog()
+{
+    CaseData c = exampleCase();
+    const QString name = m_dir.filePath("chosen");
+    QString filter = "not seen";
+    QString suffix = "not seen";
+    bool confirms = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        filter = dialog->nameFilters().join(";");
+        suffix = dialog->defaultSuffix();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    SaveReport(c, nullptr);
+    QVERIFY(filter.isEmpty() || filter == "All Files (*)");
+    QVERIFY(suffix.isEmpty());
+    QVERIFY(confirms);
+    // No extension is added to the chosen name.
+    QVERIFY(readAll(name).startsWith("1111110\r\n"));
+
+    // The dialog offers the last name again; cancelling writes nothing.
+    QString offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    QFile::remove(name);
+    SaveReport(c, nullptr);
+    QCOMPARE(offered, name);
+    QVERIFY(!QFile::exists(name));
+}
+
+void TestReportCommands::saveReplacesTheOldFile()
+{
+    const QString name = m_dir.filePath("replaced.txt");
+    writeFile(name, QByteArray(5000, 'x'));
+    CaseData c = exampleCase();
+    SaveReportTo(c, name);
+    const auto lines = fixtures::linesOf(readAll(name).toStdString());
+    QCOMPARE(lines.size(), std::size_t(53));
+    QCOMPARE(lines[3], "  File name: " + name.toStdString());
+    QCOMPARE(
+        lines.back(), std::string("     1         0.0044       0.0000     0.0009      0.0102"));
+}
+
+void TestReportCommands::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("limitFileSize");
+    QTest::newRow("the disk takes no more bytes") << "old.txt" << true;
+    QTest::newRow("the name is a folder") << "folder" << false;
+    QTest::newRow("the parent is a file") << "plain/report.txt" << false;
+}
+
+void TestReportCommands::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, limitFileSize);
+    QTemporaryDir dir;
+    const QByteArray old = "old report\r\nwith two lines\r\n";
+    writeFile(dir.filePath("old.txt"), old);
+    writeFile(dir.filePath("plain"), old);
+    QDir(dir.path()).mkdir("folder");
+    const QString path = dir.filePath(name);
+
+    CaseData c = exampleCase();
+    QString message;
+    try {
+        const FileSizeLimit limit(limitFileSize ? 100 : RLIM_INFINITY);
+        SaveReportTo(c, path);
+    } catch (const std::runtime_error& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QCOMPARE(readAll(dir.filePath("old.txt")), old);
+    QCOMPARE(readAll(dir.filePath("plain")), old);
+    QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 3);
+}
+
+void TestReportCommands::loadSetsTheFlags()
+{
+    CaseData s = exampleCase();
+    s.DamageType = '4';
+    s.AxisUnitText = "[km]";
+    const QString name = m_dir.filePath("bearings.txt");
+    SaveReportTo(s, name);
+    CaseData c = exampleCase();
+    LoadReportFrom(c, nullptr, name);
+    QCOMPARE(c.DamageType, '4');
+    QCOMPARE(c.AxisUnitText, std::string("[km]"));
+    QCOMPARE(c.LoadedFromFile, std::uint16_t(1));
+    QCOMPARE(c.SkipModeClick, std::uint16_t(1));
+}
+
+void TestReportCommands::refusedFileResetsTheCase()
+{
+    CaseData s = exampleCase();
+    s.DamageType = '2';
+    s.EnduranceLimit = 333;
+    std::ostringstream out;
+    WriteReport(out, s, "x", "d", "t");
+    std::string bytes = out.str();
+    bytes.replace(bytes.find("700.0"), 5, "seven");
+    const QString name = m_dir.filePath("refused.txt");
+    writeFile(name, QByteArray::fromStdString(bytes));
+
+    PaintCounter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int paints = window.paints;
+
+    CaseData c = exampleCase();
+    c.EnduranceLimit = 222;
+    c.LoadedFromFile = 1;
+    c.SkipModeClick = 1;
+    vizo::BoxCapture capture;
+    LoadReportFrom(c, &window, name);
+    QCOMPARE(capture.boxes.size(), 1);
+    QCOMPARE(capture.boxes[0].caption, QString("Loading"));
+    QCOMPARE(capture.boxes[0].text, QString("It is impossible to use this file."));
+    QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(c.DamageType, '1');
+    QCOMPARE(c.EnduranceLimit, 450.0);
+    QCOMPARE(c.LoadedFromFile, std::uint16_t(0));
+    QCOMPARE(c.SkipModeClick, std::uint16_t(0));
+    QTRY_VERIFY(window.paints > paints);
+}
+
+void TestReportCommands::refusedFileShowsARealBox()
+{
+    const QString name = m_dir.filePath("empty.txt");
+    writeFile(name, QByteArray());
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    CaseData c = exampleCase();
+    c.BaseCycles = 1;
+    LoadReportFrom(c, nullptr, name);
+    QCOMPARE(caption, QString("Loading"));
+    QCOMPARE(text, QString("It is impossible to use this file."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(c.BaseCycles, 3000000.0);
+}
+
+void TestReportCommands::unreadableFileGoesToTheErrorReport()
+{
+    for (const QString& name : { m_dir.filePath("missing.txt"), m_dir.path() }) {
+        CaseData c = exampleCase();
+        c.EnduranceLimit = 222;
+        vizo::BoxCapture capture;
+        // Thrown from an event handler, the error reaches the general error report.
+        QTimer::singleShot(0, this, [&] { LoadReportFrom(c, nullptr, name); });
+        QTRY_COMPARE(capture.boxes.size(), 1);
+        QCOMPARE(capture.boxes[0].caption, vizo::kTitle);
+        QVERIFY2(capture.boxes[0].text.contains(name), qPrintable(capture.boxes[0].text));
+        QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(c.EnduranceLimit, 222.0);
+    }
+}
+
+void TestReportCommands::printToPdf_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("14 levels on one page") << 14 << 1;
+    QTest::newRow("15 levels break before the results") << 15 << 2;
+}
+
+void TestReportCommands::printToPdf()
+{
+    QFETCH(int, levels);
+    QFETCH(int, pages);
+    CaseData c = exampleCase();
+    fixtures::setLevels(c, levels);
+    c.SpectrumByFormula = true;
+    const QString pdf = m_dir.filePath(QString("print%1.pdf").arg(levels));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(PrintReportTo(c, printer), pages);
+    QCOMPARE(printer.docName(), QString("Trvex"));
+    QCOMPARE(pdfPages(pdf), pages);
+}
+
+void TestReportCommands::printWithoutPrinter()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("This system has a default printer");
+    CaseData c = exampleCase();
+    vizo::BoxCapture capture;
+    QTimer::singleShot(0, this, [&] { PrintReport(c, nullptr); });
+    QTRY_COMPARE(capture.boxes.size(), 1);
+    QCOMPARE(
+        capture.boxes[0].text, QString("The report cannot be printed: no printer is installed."));
+    QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
+}
+
+int main(int argc, char** argv)
+{
+    vizo::Application app(argc, argv);
+    TestReportCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_report_commands.moc"

@@ -1,0 +1,178 @@
+// The spectrum made by mathematical substitution and the schema of a cumulative spectrum.
+#include "core/Global.h"
+#include "spectrum/Schema.h"
+#include "spectrum/SchemaCumulative.h"
+#include "spectrum/SpektrumpFFormula.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <vector>
+
+using Levels = std::vector<double>;
+Q_DECLARE_METATYPE(Levels)
+
+namespace {
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
+
+bool dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 100; }
+
+// Any dark pixel in the rectangle.
+bool inked(const QImage& image, QRect r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (dark(image, x, y))
+                return true;
+    return false;
+}
+
+QImage renderFor(const CaseData& c)
+{
+    return schema::render([&](QPainter& p) { schema::drawCumulativeSchema(p, c); });
+}
+
+} // namespace
+
+class TestSpektrumpFormula : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generation_data();
+    void generation();
+    void noCountsWithoutN1();
+    void schemaLines();
+    void schemaUnits_data();
+    void schemaUnits();
+};
+
+void TestSpektrumpFormula::generation_data()
+{
+    QTest::addColumn<int>("p");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<Levels>("loads");
+    QTest::addColumn<Levels>("relLoads");
+    QTest::addColumn<Levels>("counts");
+
+    QTest::newRow("five levels, s = 1")
+        << 5 << 1.0 << Levels { 340, 420, 500, 580, 660 } << Levels { 0, 0.25, 0.5, 0.75, 1 }
+        << Levels { 200000, 69992.710232, 24494.897428, 8572.321289, 3000 };
+    QTest::newRow("s = 2 keeps the middle counts near N1")
+        << 5 << 2.0 << Levels { 340, 420, 500, 580, 660 } << Levels { 0, 0.25, 0.5, 0.75, 1 }
+        << Levels { 200000, 153828.108305, 69992.710232, 18840.018672, 3000 };
+    QTest::newRow("s = 0.5 drops them sooner")
+        << 4 << 0.5 << Levels { 350, 450, 550, 650 } << Levels { 0, 1.0 / 3, 2.0 / 3, 1 }
+        << Levels { 200000, 17700.918118, 6483.578072, 3000 };
+    QTest::newRow("one level: the middle load, relative 1, count Np")
+        << 1 << 1.0 << Levels { 500 } << Levels { 1 } << Levels { 3000 };
+}
+
+void TestSpektrumpFormula::generation()
+{
+    QFETCH(int, p);
+    QFETCH(double, s);
+    QFETCH(Levels, loads);
+    QFETCH(Levels, relLoads);
+    QFETCH(Levels, counts);
+
+    CaseData c {};
+    ResetCaseData(c);
+    c.MaxLoad = 700;
+    c.MinLoad = 300;
+    c.Aggressiveness = s;
+    c.LevelCount = static_cast<std::uint16_t>(p);
+    c.InputLoads[p] = -7; // the slot above level p is not touched
+    GenerateFormulaSpectrum(c);
+
+    for (int i = 0; i < p; ++i) {
+        QVERIFY2(near(c.InputLoads[i], loads[i]), qPrintable(QString::number(c.InputLoads[i])));
+        QVERIFY2(near(c.FormulaRelLoads[i], relLoads[i]),
+            qPrintable(QString::number(c.FormulaRelLoads[i])));
+        QVERIFY2(near(c.InputCycles[i], counts[i]), qPrintable(QString::number(c.InputCycles[i])));
+    }
+    if (p < 20)
+        QCOMPARE(c.InputLoads[p], -7.0);
+}
+
+void TestSpektrumpFormula::noCountsWithoutN1()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    c.MaxLoad = 700;
+    c.CyclesAtMin = 0;
+    GenerateFormulaSpectrum(c);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(c.InputCycles[i], 0.0);
+    QCOMPARE(c.InputLoads[4], 630.0);
+}
+
+void TestSpektrumpFormula::schemaLines()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    const QImage image = renderFor(c);
+    QCOMPARE(image.size(), QSize(386, 264));
+
+    // The frame, the axes and their arrowheads.
+    QVERIFY(dark(image, 0, 0));
+    QVERIFY(dark(image, 385, 263));
+    QVERIFY(dark(image, 250, 180));
+    QVERIFY(dark(image, 68, 30));
+    QVERIFY(dark(image, 351, 182) || dark(image, 351, 181));
+    QVERIFY(dark(image, 66, 14) || dark(image, 66, 15));
+    // The step curve is two pixels wide; the levels end at 100, 180 and 212.
+    QVERIFY(dark(image, 90, 60) && (dark(image, 90, 59) || dark(image, 90, 61)));
+    QVERIFY(dark(image, 150, 100));
+    QVERIFY(dark(image, 212, 170));
+    QVERIFY(!dark(image, 230, 140));
+    // Dotted drops from the level ends: some pixels inked, some not.
+    int inkedDots = 0;
+    for (int y = 150; y < 178; ++y)
+        inkedDots += dark(image, 100, y);
+    QVERIFY(inkedDots > 5 && inkedDots < 25);
+    // Extension lines, dimension lines and the tick of S-bar 2.
+    QVERIFY(dark(image, 212, 245));
+    QVERIFY(dark(image, 140, 252));
+    QVERIFY(dark(image, 62, 120));
+    // The dotted line from Smax to the left, and background where nothing is drawn.
+    QVERIFY(inked(image, { 38, 60, 30, 1 }));
+    QCOMPARE(QColor(image.pixel(300, 150)), schema::kButtonFace);
+}
+
+void TestSpektrumpFormula::schemaUnits_data()
+{
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<QByteArray>("loadUnit");
+    QTest::addColumn<bool>("narrow");
+
+    QTest::newRow("stress [MPa] at 32") << true << QByteArray("P") << false;
+    QTest::newRow("moment [N·m] at 32") << true << QByteArray("M") << false;
+    QTest::newRow("force [N] at 41") << true << QByteArray("N") << true;
+    QTest::newRow("relative [ - ] at 41 whatever the load") << false << QByteArray("M") << true;
+}
+
+void TestSpektrumpFormula::schemaUnits()
+{
+    QFETCH(bool, absolute);
+    QFETCH(QByteArray, loadUnit);
+    QFETCH(bool, narrow);
+
+    CaseData c {};
+    ResetCaseData(c);
+    c.AbsoluteInput = absolute;
+    c.LoadQuantity = loadUnit.at(0);
+    c.AxisUnitText = "[km]";
+    const QImage image = renderFor(c);
+    // The "[" of the y unit stands at its x; nothing else is drawn left of the narrow place.
+    QCOMPARE(inked(image, { 32, 22, 8, 14 }), !narrow);
+    QVERIFY(inked(image, { 41, 22, 8, 14 }));
+    // The x unit under the arrow; the text differs with the unit.
+    QVERIFY(inked(image, { 323, 200, 30, 14 }));
+    CaseData cycles = c;
+    cycles.AxisUnitText = "[cyc]";
+    QVERIFY(renderFor(cycles).copy(320, 198, 50, 18) != image.copy(320, 198, 50, 18));
+}
+
+QTEST_MAIN(TestSpektrumpFormula)
+#include "tst_spektrump_formula.moc"

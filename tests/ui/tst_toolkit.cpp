@@ -1,0 +1,286 @@
+// The toolkit layer: boxes, the general error report, field checks and key preview.
+#define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
+#include "main/Toolkit.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Two checked fields and a button: a field refuses the text "bad".
+struct Fixture {
+    QWidget window;
+    QLineEdit* a = nullptr;
+    QLineEdit* b = nullptr;
+    QPushButton* button = nullptr;
+    int checksA = 0;
+    int checksB = 0;
+    int clicks = 0;
+
+    explicit Fixture(vizo::CheckTrigger triggers = vizo::OnLeaveAndEnter)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        a = new QLineEdit(&window);
+        b = new QLineEdit(&window);
+        button = new QPushButton(QStringLiteral("Go"), &window);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        layout->addWidget(button);
+        vizo::watchField(
+            a, [this] { return accept(a, checksA, "A refused"); }, triggers);
+        vizo::watchField(
+            b, [this] { return accept(b, checksB, "B refused"); }, triggers);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        a->setFocus();
+    }
+
+    static bool accept(QLineEdit* field, int& count, const char* message)
+    {
+        ++count;
+        if (field->text() != QLatin1String("bad"))
+            return true;
+        vizo::errorBox(QString::fromLatin1(message));
+        return false;
+    }
+};
+
+} // namespace
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorReportText_data();
+    void errorReportText();
+    void exceptionFromClickIsReported();
+    void boxCaptureNests();
+    void tabIntoRefusal();
+    void enterChecksWithoutMoving();
+    void leaveOnlyFieldIgnoresEnter();
+    void clickWhileRefusedDoesNotRun();
+    void twoRefusedFieldsShowOneBox();
+    void realBoxIsNoLeave();
+    void keyPreviewActsOnRelease();
+};
+
+void TestToolkit::errorReportText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a point") << "Floating point overflow"
+                                         << "Floating point overflow.";
+    QTest::newRow("digit gets a point") << "Error 5"
+                                        << "Error 5.";
+    QTest::newRow("slash sorts after the point") << "a/"
+                                                 << "a/.";
+    QTest::newRow("point stays single") << "Done."
+                                        << "Done.";
+    QTest::newRow("bang sorts before the point") << "Stop!"
+                                                 << "Stop!";
+    QTest::newRow("parenthesis sorts before the point") << "(x)"
+                                                        << "(x)";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+}
+
+void TestToolkit::errorReportText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(vizo::errorReportText(message), shown);
+}
+
+void TestToolkit::exceptionFromClickIsReported()
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Fail"), &window);
+    button->resize(80, 30);
+    int after = 0;
+    int runs = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        ++runs;
+        if (runs == 1)
+            throw std::runtime_error("Disk full");
+        ++after;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    vizo::BoxCapture boxes;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("VIZO"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Disk full."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(after, 0); // the rest of the handler did not run
+
+    // The program goes on: the next click is handled normally.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(after, 1);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestToolkit::boxCaptureNests()
+{
+    vizo::BoxCapture outer;
+    {
+        vizo::BoxCapture inner;
+        vizo::plainBox(QStringLiteral("one"));
+        QCOMPARE(inner.texts(), QStringList { QStringLiteral("one") });
+        QCOMPARE(inner.boxes[0].caption, vizo::kTitle);
+    }
+    vizo::infoBox(QStringLiteral("two"));
+    QCOMPARE(outer.texts(), QStringList { QStringLiteral("two") });
+    QCOMPARE(outer.boxes[0].caption, QStringLiteral("  Info !"));
+}
+
+void TestToolkit::tabIntoRefusal()
+{
+    Fixture f;
+    vizo::BoxCapture boxes;
+    f.a->setText(QStringLiteral("bad"));
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("A refused") });
+    QCOMPARE(QApplication::focusWidget(), f.a);
+
+    // Refused again on the next try, then let go once mended.
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    QCOMPARE(boxes.boxes.size(), 2);
+    f.a->setText(QStringLiteral("good"));
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), f.b);
+    QCOMPARE(f.checksA, 3);
+    QCOMPARE(f.checksB, 0); // getting the focus is no check
+}
+
+void TestToolkit::enterChecksWithoutMoving()
+{
+    Fixture f;
+    vizo::BoxCapture boxes;
+    f.a->setText(QStringLiteral("bad"));
+    QTest::keyClick(f.a, Qt::Key_Return);
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("A refused") });
+    f.a->setText(QStringLiteral("good"));
+    QTest::keyClick(f.a, Qt::Key_Enter);
+    QCOMPARE(f.checksA, 2);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), f.a);
+}
+
+void TestToolkit::leaveOnlyFieldIgnoresEnter()
+{
+    Fixture f(vizo::OnLeave);
+    vizo::BoxCapture boxes;
+    f.a->setText(QStringLiteral("bad"));
+    QTest::keyClick(f.a, Qt::Key_Return);
+    QCOMPARE(f.checksA, 0);
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("A refused") });
+}
+
+void TestToolkit::clickWhileRefusedDoesNotRun()
+{
+    Fixture f;
+    vizo::BoxCapture boxes;
+    f.a->setText(QStringLiteral("bad"));
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("A refused") });
+    QCOMPARE(QApplication::focusWidget(), f.a);
+    QCOMPARE(f.clicks, 0);
+
+    f.a->setText(QStringLiteral("good"));
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    QCOMPARE(f.clicks, 1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(f.checksA, 2); // the leave was checked once, not again on the focus-out
+}
+
+void TestToolkit::twoRefusedFieldsShowOneBox()
+{
+    Fixture f;
+    vizo::BoxCapture boxes;
+    f.a->setText(QStringLiteral("bad"));
+    f.b->setText(QStringLiteral("bad"));
+    QTest::mouseClick(f.b, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("A refused") });
+    QCOMPARE(QApplication::focusWidget(), f.a);
+    QCOMPARE(f.checksB, 0);
+
+    // Once A is mended, B takes the focus and is refused only when it is left.
+    f.a->setText(QStringLiteral("good"));
+    QTest::mouseClick(f.b, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.b);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QTest::keyClick(f.b, Qt::Key_Backtab);
+    QCOMPARE(boxes.texts().last(), QStringLiteral("B refused"));
+    QCOMPARE(QApplication::focusWidget(), f.b);
+    QCOMPARE(f.checksA, 2);
+}
+
+void TestToolkit::realBoxIsNoLeave()
+{
+    Fixture f;
+    f.a->setText(QStringLiteral("bad"));
+    QString seenCaption;
+    QString seenText;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenCaption = box->windowTitle();
+            seenText = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        vizo::plainBox(QStringLiteral("Look"));
+    });
+    QTRY_COMPARE(seenText, QStringLiteral("Look"));
+    QCOMPARE(seenCaption, QStringLiteral("VIZO"));
+    QTRY_VERIFY(!vizo::boxOpen());
+    QCOMPARE(f.checksA, 0); // the box took the focus away, but the field was not left
+    QCOMPARE(f.window.focusWidget(), f.a); // and gets it back with its window
+}
+
+void TestToolkit::keyPreviewActsOnRelease()
+{
+    QDialog dialog;
+    auto* field = new QLineEdit(&dialog);
+    QList<int> released;
+    vizo::installKeyPreview(&dialog, { Qt::Key_Escape, Qt::Key_F1 }, [&](int key) {
+        released << key;
+        QCOMPARE(field->text(), QString()); // the window sees the key before its field
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+
+    QTest::keyPress(field, Qt::Key_Escape);
+    QVERIFY(released.isEmpty());
+    QVERIFY(dialog.isVisible()); // the dialog's own Esc did not run
+    QTest::keyRelease(field, Qt::Key_Escape);
+    QCOMPARE(released, QList<int> { Qt::Key_Escape });
+
+    QTest::keyClick(field, Qt::Key_F1);
+    QCOMPARE(released, (QList<int> { Qt::Key_Escape, Qt::Key_F1 }));
+    QTest::keyClick(field, Qt::Key_X); // keys not asked for go to the field
+    QCOMPARE(field->text(), QStringLiteral("x"));
+    QCOMPARE(released.size(), 2);
+}
+
+int main(int argc, char** argv)
+{
+    vizo::Application app(argc, argv);
+    TestToolkit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_toolkit.moc"

@@ -1,0 +1,323 @@
+#include "main/Uvod.h"
+
+#include "core/Engine.h"
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "main/Toolkit.h"
+#include "main/UvodTables.h"
+#include "report/qt/ReportCommands.h"
+#include "results/Vysljedn.h"
+#include "spectrum/SpektrumF.h"
+#include "spectrum/SpektrumpF.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <map>
+
+using namespace uvod;
+
+namespace {
+
+QFont labelFont(LabelRole role)
+{
+    using vizo::FontFace;
+    switch (role) {
+    case LabelRole::Symbol:
+        return vizo::uiFont(FontFace::SansSerif, 15);
+    case LabelRole::Subscript:
+        return vizo::uiFont(FontFace::Arial, 11);
+    case LabelRole::Hint:
+        return vizo::uiFont(FontFace::SansSerif, 11);
+    case LabelRole::Subtitle:
+        return vizo::uiFont(FontFace::SansSerif, 11, false, true);
+    case LabelRole::Name:
+        return vizo::uiFont(FontFace::SansSerif, 11);
+    case LabelRole::Unit:
+        break;
+    }
+    return vizo::uiFont(vizo::FontFace::SansSerif, 12);
+}
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TForm1::TForm1(CaseData &c, Forms &f, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_case(c)
+    , m_forms(f)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("VIZO - Service life calculations        Version 2.1"));
+    vizo::setFixedFrame(this, 580, 506, true);
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint);
+    buildLayout();
+
+    // FormCreate.
+    writeFields(3, 1, true);
+    Label(6)->clear();
+    Label(22)->clear();
+    Button(6)->hide();
+    Button(1)->show();
+    setSaveAndPrintEnabled(false);
+
+    connectControls();
+    watchFields();
+    // A modal window or a box closing uncovers this window, which then re-reads the case.
+    qApp->installEventFilter(this);
+}
+
+void TForm1::buildLayout()
+{
+    const QFont titleFont = vizo::uiFont(vizo::FontFace::SansSerif, 13, true, true);
+    for (int n = 1; n <= kPanelCount; ++n) {
+        const PanelSpec &p = kPanels[n - 1];
+        auto *panel = new QFrame(this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(n));
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        panel->setGeometry(p.x, p.y, p.w, p.h);
+        auto *title = new QLabel(text(p.title), panel);
+        title->setObjectName(QStringLiteral("Panel%1Title").arg(n));
+        title->setFont(titleFont);
+        title->setGeometry(8, 5, p.w - 16, 18);
+        m_panels[n - 1] = panel;
+    }
+    auto parentOf = [this](int panel) -> QWidget * {
+        return panel == 0 ? static_cast<QWidget *>(this) : Panel(panel);
+    };
+
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const LabelSpec &s = kLabels[n - 1];
+        auto *label = new QLabel(text(s.text), parentOf(s.panel));
+        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        label->setFont(labelFont(s.role));
+        label->setGeometry(s.x, s.y, s.w, s.role == LabelRole::Subscript ? 14 : 20);
+        m_labels[n - 1] = label;
+    }
+
+    const QFont controlFont = vizo::uiFont(vizo::FontFace::SansSerif, 13);
+    std::map<int, QButtonGroup *> groups; // one exclusive group per panel
+    for (int n = 1; n <= kRadioCount; ++n) {
+        const RadioSpec &s = kRadios[n - 1];
+        auto *radio = new QRadioButton(text(s.caption), parentOf(s.panel));
+        radio->setObjectName(QStringLiteral("RadioButton%1").arg(n));
+        radio->setFont(controlFont);
+        radio->setGeometry(s.x, s.y, s.w, 20);
+        QButtonGroup *&group = groups[s.panel];
+        if (!group)
+            group = new QButtonGroup(this);
+        group->addButton(radio);
+        radio->setChecked(s.designSelected);
+        m_radios[n - 1] = radio;
+    }
+
+    for (const ButtonSpec &s : kButtons) {
+        auto *button = new QPushButton(text(s.caption), parentOf(s.panel));
+        button->setObjectName(QStringLiteral("Button%1").arg(s.number));
+        button->setFont(controlFont);
+        button->setAutoDefault(false);
+        button->setGeometry(s.x, s.y, s.w, s.h);
+        m_buttons[s.number - 1] = button;
+    }
+
+    const QFont editFont = vizo::uiFont(vizo::FontFace::SansSerif, 11, true);
+    for (int n = 1; n <= kEditCount; ++n) {
+        const EditSpec &s = kEdits[n - 1];
+        auto *edit = new QLineEdit(parentOf(s.panel));
+        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
+        edit->setFont(editFont);
+        edit->setGeometry(s.x, s.y, kEditWidth, kEditHeight);
+        m_edits[n - 1] = edit;
+    }
+    for (int n = 1; n < kEditCount; ++n)
+        setTabOrder(Edit(n), Edit(n + 1));
+    Edit(1)->setFocus();
+}
+
+void TForm1::connectControls()
+{
+    for (int n = 1; n <= kRadioCount; ++n) {
+        // A reaction runs when its button becomes selected, by a click or from code alike.
+        connect(RadioButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
+            if (on)
+                RadioButtonClick(n);
+        });
+    }
+    const std::pair<int, void (TForm1::*)()> commands[] = {
+        { 1, &TForm1::Button1Click },
+        { 2, &TForm1::Button2Click },
+        { 3, &TForm1::Button3Click },
+        { 4, &TForm1::Button4Click },
+        { 5, &TForm1::Button5Click },
+        { 6, &TForm1::Button6Click },
+        { 8, &TForm1::Button8Click },
+    };
+    for (const auto &[n, handler] : commands)
+        connect(Button(n), &QPushButton::clicked, this, handler);
+}
+
+void TForm1::setSaveAndPrintEnabled(bool enabled)
+{
+    Button(5)->setEnabled(enabled);
+    Button(8)->setEnabled(enabled);
+}
+
+void TForm1::writeFields(int exponentWidth, int exponentDecimals, bool rewriteEdit5)
+{
+    auto show = [](QLineEdit *edit, const std::string &s) { edit->setText(QString::fromStdString(s)); };
+    show(Edit(1), FormatFixed(m_case.EnduranceLimit, 5, 1));
+    show(Edit(2), FormatExponent(m_case.BaseCycles));
+    show(Edit(3), FormatFixed(m_case.Exponent, exponentWidth, exponentDecimals));
+    show(Edit(4), FormatFixed(m_case.HaibachExponent, exponentWidth, exponentDecimals));
+    if (rewriteEdit5)
+        show(Edit(5), FormatFixed(m_case.CortenDolanFactor, 3, 1));
+    const bool gears = m_case.DamageType == '2' || m_case.DamageType == '3';
+    show(Edit(6), FormatFixed(gears ? m_case.RelativeStaticFactor : m_case.StaticStrength, 5, 1));
+}
+
+void TForm1::refreshFromCase()
+{
+    m_refreshPending = false;
+    // Each step compares with the case as the reactions of the steps before left it.
+    auto select = [](QRadioButton *button) {
+        if (!button->isChecked())
+            button->setChecked(true);
+    };
+    auto unitIndex = [](const auto &rows, const std::string &unit) {
+        const auto it = std::find_if(
+            rows.begin(), rows.end(), [&](const auto &row) { return unit == row.unitText; });
+        return it == rows.end() ? -1 : int(it - rows.begin());
+    };
+    const auto typeRow = std::find_if(kDamageTypes.begin(), kDamageTypes.end(),
+        [this](const DamageTypeRow &row) { return row.code == m_case.DamageType; });
+    if (typeRow != kDamageTypes.end())
+        select(RadioButton(int(typeRow - kDamageTypes.begin()) + 1));
+    if (m_case.DamageType == '1') {
+        if (const int unit = unitIndex(kLoadUnits, m_case.LoadUnitText); unit >= 0)
+            select(RadioButton(5 + unit));
+        select(RadioButton(m_case.Ductile ? 8 : 9));
+    }
+    if (const int axis = unitIndex(kAxes, m_case.AxisUnitText); axis >= 0)
+        select(RadioButton(10 + axis));
+    select(RadioButton(m_case.SpectrumByFormula ? 14 : 13));
+    writeFields(3, 1, true);
+}
+
+void TForm1::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refreshFromCase();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::FormShow()
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        vizo::addPressHook([this](QWidget *target) {
+            const TSpektrump_F *formula = m_forms.Spektrump_F;
+            if (!formula || !target)
+                return;
+            if (target == formula->Button3)
+                m_case.SuppressExitCheck[1] = 1;
+            else if (target == formula->Button4)
+                m_case.SuppressExitCheck[2] = 1;
+        });
+    }
+    m_case.SuppressExitCheck.fill(0);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    refreshFromCase();
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    // A paint of the whole window (its first appearance, a command's repaint) re-reads the
+    // case. A field's own repaint (a typed key, the blinking cursor) covers only the field, so
+    // text being typed is never replaced.
+    if (event->rect().contains(rect()))
+        scheduleRefresh();
+    QWidget::paintEvent(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal() && isVisible())
+            scheduleRefresh();
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void TForm1::Button2Click()
+{
+    const int levels = std::min<int>(m_case.LevelCount, int(m_case.InputLoads.size()));
+    for (int k = 0; k < levels; ++k) {
+        if (m_case.InputCycles[k] == 0 || m_case.InputLoads[k] == 0) {
+            vizo::plainBox(QStringLiteral("Incomplete input - some inputs are zero ones"));
+            return;
+        }
+    }
+    CalculateCase(m_case);
+    setSaveAndPrintEnabled(true);
+    if (m_forms.Form2)
+        m_forms.Form2->exec();
+}
+
+void TForm1::Button3Click() { QCoreApplication::exit(0); }
+
+void TForm1::Button4Click()
+{
+    LoadReport(m_case, this);
+    setSaveAndPrintEnabled(true);
+    refreshFromCase();
+}
+
+void TForm1::Button5Click() { SaveReport(m_case, this); }
+
+void TForm1::Button8Click() { PrintReport(m_case, this); }
+
+void TForm1::Button1Click()
+{
+    setSaveAndPrintEnabled(false);
+    if (m_forms.Spektrum_F)
+        m_forms.Spektrum_F->exec();
+}
+
+void TForm1::Button6Click()
+{
+    setSaveAndPrintEnabled(false);
+    if (m_forms.Spektrump_F)
+        m_forms.Spektrump_F->exec();
+}
