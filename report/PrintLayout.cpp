@@ -65,7 +65,8 @@ private:
 
 } // namespace
 
-std::vector<std::vector<std::string>> PaginateText(std::string_view text, int columns, int linesPerPage)
+std::vector<std::vector<std::string>> PaginateText(
+    std::string_view text, int columns, int linesPerPage)
 {
     Pager pager(columns, linesPerPage);
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -12,4 +12,5 @@ inline constexpr int kTabWidth = 8;
 // at most `columns` characters. A TAB moves to the next multiple of kTabWidth columns, a form
 // feed starts a new page, a line too long for the page continues on the next printed line, and
 // a new page begins when the next printed line does not fit. There is always one page.
-std::vector<std::vector<std::string>> PaginateText(std::string_view text, int columns, int linesPerPage);
+std::vector<std::vector<std::string>> PaginateText(
+    std::string_view text, int columns, int linesPerPage);

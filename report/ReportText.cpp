@@ -9,24 +9,24 @@ namespace {
 
 // Per damage type "1".."4".
 struct TypeTexts {
-    const char *name;
-    const char *enduranceFile;
-    const char *endurancePrint;
-    const char *baseSuffixFile;
-    const char *baseSuffixPrint;
-    const char *exponentFile;
-    const char *exponentPrint;
+    const char* name;
+    const char* enduranceFile;
+    const char* endurancePrint;
+    const char* baseSuffixFile;
+    const char* baseSuffixPrint;
+    const char* exponentFile;
+    const char* exponentPrint;
 };
 
 constexpr std::array<TypeTexts, 4> kTypes = { {
     { "Fatigue fracture", "  Endurance limit  Sigmac = ", "  Endurance limit  Sigmac = ", "  Nc = ",
         "  Nc = ", "  Exponent              w = ", "  Exponent                    w = " },
-    { "Gears - fracture", "  Endurance limit  SigmaFlim = ", "  Endurance limit  SigmaFlim = ",
-        "  NFlim = ", "  NFlim = ", "  Exponent              qF = ",
-        "  Exponent                   qF = " },
-    { "Gears - pitting", "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ",
-        "  NHlim = ", "  NHlim = ", "  Exponent              qH = ",
-        "  Exponent                   qH = " },
+    { "Gears - fracture",
+        "  Endurance limit  SigmaFlim = ", "  Endurance limit  SigmaFlim = ", "  NFlim = ",
+        "  NFlim = ", "  Exponent              qF = ", "  Exponent                   qF = " },
+    { "Gears - pitting",
+        "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ", "  NHlim = ",
+        "  NHlim = ", "  Exponent              qH = ", "  Exponent                   qH = " },
     { "Bearings - pitting", "  Basic dynamic load rating    C  = ",
         "  Basic dynamic load rating  C = ", " for C    Nc = ", " pro C  Nc = ",
         "  Exponent                     p  = ", "  Exponent                    p = " },
@@ -37,7 +37,7 @@ int typeIndex(char damageType)
     return damageType >= '1' && damageType <= '4' ? damageType - '1' : 0;
 }
 
-std::string unitWord(const std::string &axisUnitText)
+std::string unitWord(const std::string& axisUnitText)
 {
     if (axisUnitText == "[hrs]")
         return "hours";
@@ -46,7 +46,7 @@ std::string unitWord(const std::string &axisUnitText)
     return "cycles";
 }
 
-char loadUnitCode(const std::string &unit)
+char loadUnitCode(const std::string& unit)
 {
     if (unit == "[MPa]")
         return '1';
@@ -57,7 +57,7 @@ char loadUnitCode(const std::string &unit)
     return '0';
 }
 
-char axisUnitCode(const std::string &unit)
+char axisUnitCode(const std::string& unit)
 {
     if (unit == "[cyc]")
         return '1';
@@ -70,14 +70,14 @@ char axisUnitCode(const std::string &unit)
 
 std::string withoutControls(std::string text)
 {
-    for (char &ch : text) {
+    for (char& ch : text) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
             ch = '?';
     }
     return text;
 }
 
-std::string levelPrefix(int level, const char *belowTen, const char *tenAndMore)
+std::string levelPrefix(int level, const char* belowTen, const char* tenAndMore)
 {
     return std::string(level < 10 ? belowTen : tenAndMore) + std::to_string(level);
 }
@@ -89,8 +89,8 @@ public:
     {
     }
     // A body line: on paper it is indented by two tab stops.
-    void add(const std::string &text) { m_lines.push_back(m_print ? "\t\t" + text : text); }
-    void addBare(const std::string &text) { m_lines.push_back(text); }
+    void add(const std::string& text) { m_lines.push_back(m_print ? "\t\t" + text : text); }
+    void addBare(const std::string& text) { m_lines.push_back(text); }
     std::vector<std::string> take() { return std::move(m_lines); }
 
 private:
@@ -100,14 +100,14 @@ private:
 
 } // namespace
 
-std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std::string &fileName,
-    const std::string &dateText, const std::string &timeText)
+std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
+    const std::string& fileName, const std::string& dateText, const std::string& timeText)
 {
     const bool print = layout == ReportLayout::Print;
-    const auto pick = [print](const char *file, const char *paper) { return print ? paper : file; };
+    const auto pick = [print](const char* file, const char* paper) { return print ? paper : file; };
     const int type = typeIndex(c.DamageType);
     const bool bearings = type == 3;
-    const TypeTexts &tt = kTypes[type];
+    const TypeTexts& tt = kTypes[type];
     const int p = std::clamp<int>(c.LevelCount, 0, 20);
 
     c.AxisUnitWord = unitWord(c.AxisUnitText);
@@ -128,7 +128,8 @@ std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std
     b.add("         Lifetime calculations");
     b.add("  " + std::string(print ? 38 : 35, '-'));
     b.add("  File name: " + withoutControls(fileName));
-    b.add("  Date - " + withoutControls(dateText) + "         Time   - " + withoutControls(timeText));
+    b.add(
+        "  Date - " + withoutControls(dateText) + "         Time   - " + withoutControls(timeText));
     if (print)
         b.addBare("");
     b.add(std::string("  Type of damage - ") + tt.name);
@@ -170,13 +171,15 @@ std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std
     b.add("");
     b.add(pick("  Spectrum description of an axis Y", "  Spectrum description axis Y"));
     b.add(c.AbsoluteInput ? "  Load input - Absolute values" : "  Load input - Relative values");
-    b.add(pick("  Number of levels  p = ", "  Number of levels    p = ") + std::to_string(c.LevelCount));
+    b.add(pick("  Number of levels  p = ", "  Number of levels    p = ")
+        + std::to_string(c.LevelCount));
     b.add("  Rated load  Sigmajm = " + FormatFixed(c.RatedLoad, 5, 1));
     b.add("");
     b.add(pick("  Spectrum description of an axis X", "  Spectrum description axis X"));
     b.add("  Input a number of " + c.AxisUnitWord
         + (c.CumulativeInput ? " - Cumulative values" : " - Class values"));
-    b.add(pick("  Spectrum in              - ", "  Spectrum in                   - ") + c.AxisUnitText);
+    b.add(pick("  Spectrum in              - ", "  Spectrum in                   - ")
+        + c.AxisUnitText);
     b.add(pick("  Spectrum length  Ls = ", "  Spectrum length          Ls = ")
         + (c.AxisUnitText == "[cyc]" ? FormatExponent(c.SpectrumLength)
                                      : FormatFixed(c.SpectrumLength, 1, 0)));
@@ -209,13 +212,13 @@ std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std
 
     // Results: four columns, or the Palmgren column alone for bearings.
     const int columns = bearings ? 1 : 4;
-    const auto row = [columns](std::string text, const std::array<std::string, 4> &values,
-                         const std::array<const char *, 3> &gaps) {
+    const auto row = [columns](std::string text, const std::array<std::string, 4>& values,
+                         const std::array<const char*, 3>& gaps) {
         for (int h = 0; h < columns; ++h)
             text += (h > 0 ? gaps[h - 1] : "") + values[h];
         return text;
     };
-    const auto fixedAll = [](const HypothesisArray &v, int w, int d) {
+    const auto fixedAll = [](const HypothesisArray& v, int w, int d) {
         return std::array<std::string, 4> { FormatFixed(v[0], w, d), FormatFixed(v[1], w, d),
             FormatFixed(v[2], w, d), FormatFixed(v[3], w, d) };
     };
@@ -228,28 +231,30 @@ std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std
     const std::string palmgrenIndent = print ? "\t\t" + std::string(38, ' ') : std::string(41, ' ');
     b.add(palmgrenIndent
         + (bearings ? "Palmgren" : "Palmgren      Miner      Haibach    Corten-Dolan"));
-    const char *damageLabel = !print ? "  Total intensity of damage     Dc [-]    "
+    const char* damageLabel = !print ? "  Total intensity of damage     Dc [-]    "
         : bearings                   ? "  Total intensity of damage      Dc [-]    "
                                      : "  Total intensity of damage        Dc [-]    ";
     b.add(row(damageLabel, fixedAll(c.DamageSum, 1, 4), { "       ", "      ", "      " }));
-    const char *equivalentLabel = c.LoadQuantity == 'M'
+    const char* equivalentLabel = c.LoadQuantity == 'M'
         ? pick("  Equivalent moment           Me [N\u00B7m]    ",
             "  Equivalent moment             Me [N\u00B7m]    ")
         : c.LoadQuantity == 'N' ? pick("  Equivalent force              Fe [N]    ",
               "  Equivalent force                   Fe [N]    ")
                                 : "  Equivalent stress       Sigmae [MPa]    ";
-    b.add(row(equivalentLabel, fixedAll(c.EquivalentLoad, 5, 0), { "       ", "        ", "      " }));
-    const char *relativeLabel = !print ? "  Relative equivalent load      KA [-]    "
+    b.add(row(
+        equivalentLabel, fixedAll(c.EquivalentLoad, 5, 0), { "       ", "        ", "      " }));
+    const char* relativeLabel = !print ? "  Relative equivalent load      KA [-]    "
         : bearings                     ? "  Relative equivalent load       KA [-]    "
                                        : "  Relative equivalent load         KA [-]    ";
-    b.add(row(relativeLabel, fixedAll(c.RelEquivalentLoad, 1, 4), { "       ", "      ", "      " }));
+    b.add(
+        row(relativeLabel, fixedAll(c.RelEquivalentLoad, 1, 4), { "       ", "      ", "      " }));
     std::array<std::string, 4> lives;
     for (int h = 0; h < 4; ++h)
         lives[h] = FormatLarge(c.ServiceLife[h], 7);
     // Miner's line never meets a spectrum that stays below the endurance limit.
     if (p >= 1 && c.EnduranceLimit > c.LevelLoads[p - 1])
         lives[Miner] = "Infin.";
-    const char *lifeLabel = !print ? "  Service life                 Lc "
+    const char* lifeLabel = !print ? "  Service life                 Lc "
         : bearings                 ? "  Lifetime                               Lc "
                                    : "  Lifetime                                Lc ";
     b.add(row(lifeLabel + c.AxisUnitText + "   ", lives, { "      ", "    ", "    " }));
@@ -270,13 +275,15 @@ std::vector<std::string> ReportLines(CaseData &c, ReportLayout layout, const std
     }
     b.add("");
     b.add("  Course of damages on single levels");
-    b.add(bearings ? "   Level      Palmgren" : "   Level      Palmgren      Miner      Haibach    Corten-Dolan");
+    b.add(bearings ? "   Level      Palmgren"
+                   : "   Level      Palmgren      Miner      Haibach    Corten-Dolan");
     for (int n = p; n >= 1; --n) {
         std::string text = levelPrefix(n, pick("     ", "        "), pick("    ", "      "))
             + pick("        ", "         ") + FormatFixed(c.LevelDamage[0][n - 1], 7, 4);
-        const std::array<const char *, 3> gaps = { "      ", "    ", "     " };
+        const std::array<const char*, 3> gaps = { "      ", "    ", "     " };
         for (int h = 1; h < 4; ++h)
-            text += gaps[h - 1] + (bearings ? std::string() : FormatFixed(c.LevelDamage[h][n - 1], 7, 4));
+            text += gaps[h - 1]
+                + (bearings ? std::string() : FormatFixed(c.LevelDamage[h][n - 1], 7, 4));
         b.add(text);
     }
     return b.take();

@@ -3,10 +3,11 @@
 #include "report/Codepage.h"
 #include "report/ReportText.h"
 
-void WriteReport(std::ostream &out, CaseData &c, const std::string &fileName,
-    const std::string &dateText, const std::string &timeText)
+void WriteReport(std::ostream& out, CaseData& c, const std::string& fileName,
+    const std::string& dateText, const std::string& timeText)
 {
-    for (const std::string &line : ReportLines(c, ReportLayout::File, fileName, dateText, timeText)) {
+    for (const std::string& line :
+        BuildReportLines(c, ReportLayout::File, fileName, dateText, timeText)) {
         out << Utf8ToCp1250(line) << "\r\n";
         // The first failed write ends the report; what was written before stays written.
         if (!out)
@@ -14,12 +15,12 @@ void WriteReport(std::ostream &out, CaseData &c, const std::string &fileName,
     }
 }
 
-std::string PrintedReport(CaseData &c, const std::string &savedFileName,
-    const std::string &dateText, const std::string &timeText)
+std::string PrintedReport(CaseData& c, const std::string& savedFileName,
+    const std::string& dateText, const std::string& timeText)
 {
     std::string text;
-    for (const std::string &line :
-        ReportLines(c, ReportLayout::Print, savedFileName, dateText, timeText)) {
+    for (const std::string& line :
+        BuildReportLines(c, ReportLayout::Print, savedFileName, dateText, timeText)) {
         text += Utf8ToCp1250(line);
         text += "\r\n";
     }

@@ -28,21 +28,29 @@ namespace {
 QString g_lastSaveName;
 QString g_lastOpenName;
 
-std::runtime_error fileError(const char *what, const QString &fileName, const QString &reason)
+std::runtime_error fileError(const char* what, const QString& fileName, const QString& reason)
 {
-    return std::runtime_error(
-        QStringLiteral("%1 \"%2\": %3").arg(QString::fromUtf8(what), fileName, reason).toStdString());
+    return std::runtime_error(QStringLiteral("%1 \"%2\": %3")
+                                  .arg(QString::fromUtf8(what), fileName, reason)
+                                  .toStdString());
 }
 
-std::string dateText() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }
-std::string timeText() { return QLocale().toString(QTime::currentTime(), QLocale::LongFormat).toStdString(); }
+std::string dateText()
+{
+    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+std::string timeText()
+{
+    return QLocale().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+}
 
 // Neither filter nor default extension: the name is used exactly as chosen.
-QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &last)
+QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& last)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
     if (!last.isEmpty())
@@ -54,14 +62,14 @@ QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString 
 
 } // namespace
 
-void SaveReport(CaseData &c, QWidget *mainWindow)
+void SaveReport(CaseData& c, QWidget* mainWindow)
 {
     const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptSave, g_lastSaveName);
     if (!fileName.isEmpty())
         SaveReportTo(c, fileName);
 }
 
-void SaveReportTo(CaseData &c, const QString &fileName)
+void SaveReportTo(CaseData& c, const QString& fileName)
 {
     g_lastSaveName = fileName;
     std::ostringstream out;
@@ -91,7 +99,7 @@ void SaveReportTo(CaseData &c, const QString &fileName)
 
 QString LastSavedFileName() { return g_lastSaveName; }
 
-void LoadReport(CaseData &c, QWidget *mainWindow)
+void LoadReport(CaseData& c, QWidget* mainWindow)
 {
     const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptOpen, g_lastOpenName);
     if (fileName.isEmpty())
@@ -100,7 +108,7 @@ void LoadReport(CaseData &c, QWidget *mainWindow)
     LoadReportFrom(c, mainWindow, fileName);
 }
 
-void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
+void LoadReportFrom(CaseData& c, QWidget* mainWindow, const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -112,9 +120,9 @@ void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
 
     try {
         ParseReport(bytes.toStdString(), c);
-    } catch (const ReportError &) {
-        vizo::showBox(QStringLiteral("Loading"), QStringLiteral("It is impossible to use this file."),
-            QMessageBox::Critical);
+    } catch (const ReportError&) {
+        vizo::showBox(QStringLiteral("Loading"),
+            QStringLiteral("It is impossible to use this file."), QMessageBox::Critical);
         ResetCaseData(c);
         if (mainWindow)
             mainWindow->update();
@@ -124,12 +132,12 @@ void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
     c.SkipModeClick = 1;
 }
 
-std::string PrintedReportText(CaseData &c)
+std::string PrintedReportText(CaseData& c)
 {
     return PrintedReport(c, g_lastSaveName.toStdString(), dateText(), timeText());
 }
 
-void PrintReport(CaseData &c, QWidget *)
+void PrintReport(CaseData& c, QWidget*)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -138,35 +146,37 @@ void PrintReport(CaseData &c, QWidget *)
     PrintReportTo(c, printer);
 }
 
-int PrintReportTo(CaseData &c, QPrinter &printer)
+int PrintReportTo(CaseData& c, QPrinter& printer)
 {
     printer.setDocName(QStringLiteral("Trvex"));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     return PrintTextPages(printer, PrintedReportText(c));
 }
 
-int PrintTextPages(QPrinter &printer, const std::string &cp1250Text)
+int PrintTextPages(QPrinter& printer, const std::string& cp1250Text)
 {
     // Small enough for the widest report line (about 120 columns) on A4 or Letter.
     QFont font(QStringLiteral("Liberation Mono"));
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(7);
     const QFontMetricsF metrics(font, &printer);
-    const int columns = int(std::floor(printer.width() / metrics.horizontalAdvance(QLatin1Char('0'))));
+    const int columns
+        = int(std::floor(printer.width() / metrics.horizontalAdvance(QLatin1Char('0'))));
     const int linesPerPage = int(std::floor(printer.height() / metrics.lineSpacing()));
     const auto pages = PaginateText(cp1250Text, columns, linesPerPage);
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw std::runtime_error(
-            QStringLiteral("The print job cannot be started on \"%1\"").arg(printer.printerName()).toStdString());
+        throw std::runtime_error(QStringLiteral("The print job cannot be started on \"%1\"")
+                                     .arg(printer.printerName())
+                                     .toStdString());
     try {
         painter.setFont(font);
         for (std::size_t p = 0; p < pages.size(); ++p) {
             if (p > 0 && !printer.newPage())
                 throw std::runtime_error("The printer did not take the next page of the report");
             double baseline = metrics.ascent();
-            for (const std::string &line : pages[p]) {
+            for (const std::string& line : pages[p]) {
                 painter.drawText(QPointF(0, baseline), QString::fromStdString(Cp1250ToUtf8(line)));
                 baseline += metrics.lineSpacing();
             }

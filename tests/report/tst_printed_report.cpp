@@ -11,7 +11,7 @@ using fixtures::linesOf;
 
 namespace {
 
-CaseData printCase(char type, const QString &unit, bool ductile, bool formula, int levels)
+CaseData printCase(char type, const QString& unit, bool ductile, bool formula, int levels)
 {
     CaseData c = exampleCase();
     c.DamageType = type;
@@ -25,7 +25,7 @@ CaseData printCase(char type, const QString &unit, bool ductile, bool formula, i
     return c;
 }
 
-std::vector<std::string> printedLines(CaseData &c, const std::string &saved = std::string())
+std::vector<std::string> printedLines(CaseData& c, const std::string& saved = std::string())
 {
     return linesOf(PrintedReport(c, saved, "21.12.2024", "10:11:12"));
 }
@@ -61,27 +61,32 @@ void TestPrintedReport::differsFromTheFile_data()
     QTest::addColumn<int>("fileLine");
     QTest::addColumn<QString>("expected");
     const QString m = "[MPa]";
-    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+    const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
     // Lines 2 to 28 (types 1-3) and 2 to 26 (type 4).
     row("3 hyphens") << '1' << m << true << false << 5 << 3 << "\t\t  " + QString(38, '-');
     row("5 date and time") << '1' << m << true << false << 5 << 5
                            << "\t\t  Date - 21.12.2024         Time   - 10:11:12";
-    row("6 type") << '1' << m << true << false << 5 << 6 << "\t\t  Type of damage - Fatigue fracture";
+    row("6 type") << '1' << m << true << false << 5 << 6
+                  << "\t\t  Type of damage - Fatigue fracture";
     row("7 load in") << '1' << m << true << false << 5 << 7 << "\t\t  Load in              - [MPa]";
     row("9 ductile") << '1' << m << true << false << 5 << 9
                      << "\t\t  Material - ductile, Yield point  Re = 1200.0";
     row("9 brittle") << '1' << "[N]" << false << false << 5 << 9
                      << "\t\t  Material - brittle, Ultim.strength Fm = 1200.0";
-    row("9 gear fracture") << '2' << m << true << false << 5 << 9 << "\t\t  Relative - YNmax = 1.250";
-    row("9 gear pitting") << '3' << m << true << false << 5 << 9 << "\t\t  Relative - ZNmax = 1.250";
+    row("9 gear fracture") << '2' << m << true << false << 5 << 9
+                           << "\t\t  Relative - YNmax = 1.250";
+    row("9 gear pitting") << '3' << m << true << false << 5 << 9
+                          << "\t\t  Relative - ZNmax = 1.250";
     row("9 bearings") << '4' << m << true << false << 5 << 9
                       << "\t\t  Basic static load rating = 1200.0";
     row("10 empty") << '1' << m << true << false << 5 << 10 << "\t\t";
     row("11 diagram") << '1' << m << true << false << 5 << 11 << "\t\t  W\u0151hlers diagram";
-    row("12 fatigue") << '1' << m << true << false << 5 << 12 << "\t\t  Endurance limit  Sigmac = 450.0";
+    row("12 fatigue") << '1' << m << true << false << 5 << 12
+                      << "\t\t  Endurance limit  Sigmac = 450.0";
     row("12 bearings") << '4' << m << true << false << 5 << 12
                        << "\t\t  Basic dynamic load rating  C = 450.0";
-    row("13 fatigue") << '1' << m << true << false << 5 << 13 << "\t\t  Base number  cycles  Nc = 3E+6";
+    row("13 fatigue") << '1' << m << true << false << 5 << 13
+                      << "\t\t  Base number  cycles  Nc = 3E+6";
     row("13 gear fracture") << '2' << m << true << false << 5 << 13
                             << "\t\t  Base number cycles  NFlim = 3E+6";
     row("13 gear pitting") << '3' << m << true << false << 5 << 13
@@ -104,14 +109,17 @@ void TestPrintedReport::differsFromTheFile_data()
     row("20 levels") << '1' << m << true << false << 5 << 20 << "\t\t  Number of levels    p = 5";
     row("18 levels, bearings") << '4' << m << true << false << 5 << 18
                                << "\t\t  Number of levels    p = 5";
-    row("21 rated load") << '1' << m << true << false << 5 << 21 << "\t\t  Rated load  Sigmajm = 500.0";
+    row("21 rated load") << '1' << m << true << false << 5 << 21
+                         << "\t\t  Rated load  Sigmajm = 500.0";
     row("23 axis X") << '1' << m << true << false << 5 << 23 << "\t\t  Spectrum description axis X";
     row("25 spectrum in") << '1' << m << true << false << 5 << 25
                           << "\t\t  Spectrum in                   - [cyc]";
     row("26 length") << '1' << m << true << false << 5 << 26
                      << "\t\t  Spectrum length          Ls = 2E+5";
-    row("28 header") << '1' << m << true << false << 5 << 28 << "\t\t   Level      Axis y    Axis x";
-    row("29 level 5") << '1' << m << true << false << 5 << 29 << "\t\t      5          700.0     3E+3";
+    row("28 header") << '1' << m << true << false << 5 << 28
+                     << "\t\t   Level      Axis y    Axis x";
+    row("29 level 5") << '1' << m << true << false << 5 << 29
+                      << "\t\t      5          700.0     3E+3";
     row("29 level 12") << '1' << m << true << false << 12 << 29
                        << "\t\t    12          210.0     8.333E+4";
     row("32 level 9") << '1' << m << true << false << 12 << 32
@@ -125,28 +133,37 @@ void TestPrintedReport::differsFromTheFile_data()
     row("R+3 title") << '1' << m << true << false << 5 << 36
                      << "\t\t                                   Results of lifetime calculation";
     row("R+5 columns") << '1' << m << true << false << 5 << 38
-                       << "\t\t\t\t" + QString(38, ' ') + "Palmgren      Miner      Haibach    Corten-Dolan";
-    row("R+5 bearings") << '4' << m << true << false << 5 << 36 << "\t\t\t\t" + QString(38, ' ') + "Palmgren";
+                       << "\t\t\t\t" + QString(38, ' ')
+            + "Palmgren      Miner      Haibach    Corten-Dolan";
+    row("R+5 bearings") << '4' << m << true << false << 5 << 36
+                        << "\t\t\t\t" + QString(38, ' ') + "Palmgren";
     row("R+6 damage") << '1' << m << true << false << 5 << 39
-                      << "\t\t  Total intensity of damage        Dc [-]    0.0636       0.0499      0.0566      0.0871";
+                      << "\t\t  Total intensity of damage        Dc [-]    0.0636       0.0499     "
+                         " 0.0566      0.0871";
     row("R+6 bearings") << '4' << m << true << false << 5 << 37
                         << "\t\t  Total intensity of damage      Dc [-]    0.0636";
     row("R+7 stress") << '1' << m << true << false << 5 << 40
-                      << "\t\t  Equivalent stress       Sigmae [MPa]      446         425          435        475";
+                      << "\t\t  Equivalent stress       Sigmae [MPa]      446         425          "
+                         "435        475";
     row("R+7 moment") << '1' << "[N\u00B7m]" << true << false << 5 << 40
-                      << "\t\t  Equivalent moment             Me [N\u00B7m]      446         425          435        475";
+                      << "\t\t  Equivalent moment             Me [N\u00B7m]      446         425   "
+                         "       435        475";
     row("R+7 force") << '1' << "[N]" << true << false << 5 << 40
-                     << "\t\t  Equivalent force                   Fe [N]      446         425          435        475";
+                     << "\t\t  Equivalent force                   Fe [N]      446         425      "
+                        "    435        475";
     row("R+8 relative") << '1' << m << true << false << 5 << 41
-                        << "\t\t  Relative equivalent load         KA [-]    0.8915       0.8494      0.8709      0.9494";
+                        << "\t\t  Relative equivalent load         KA [-]    0.8915       0.8494   "
+                           "   0.8709      0.9494";
     row("R+8 bearings") << '4' << m << true << false << 5 << 39
                         << "\t\t  Relative equivalent load       KA [-]    0.8915";
     row("R+9 lifetime") << '1' << m << true << false << 5 << 42
-                        << "\t\t  Lifetime                                Lc [cyc]   3.147E+6      4.006E+6    3.536E+6    2.296E+6";
+                        << "\t\t  Lifetime                                Lc [cyc]   3.147E+6      "
+                           "4.006E+6    3.536E+6    2.296E+6";
     row("R+9 bearings") << '4' << m << true << false << 5 << 40
                         << "\t\t  Lifetime                               Lc [cyc]   3.147E+6";
-    row("R+11 endurance") << '1' << m << true << false << 5 << 44
-                          << "\t\t  Safety factor to the endurance limit                 Kc = 0.643";
+    row("R+11 endurance")
+        << '1' << m << true << false << 5 << 44
+        << "\t\t  Safety factor to the endurance limit                 Kc = 0.643";
     row("R+11 bearings") << '4' << m << true << false << 5 << 42
                          << "\t\t  Safety factor to the basic dynamic load rating  Kc = 0.643";
     row("R+12 static") << '1' << m << true << false << 5 << 45
@@ -189,7 +206,8 @@ void TestPrintedReport::frameOfThePrint()
     QCOMPARE(lines[1], std::string());
     QCOMPARE(lines[2], std::string("\t\t         Lifetime calculations"));
     QCOMPARE(lines[6], std::string());
-    QCOMPARE(lines.back(), std::string("\t\t        1          0.0044       0.0000     0.0009      0.0102"));
+    QCOMPARE(lines.back(),
+        std::string("\t\t        1          0.0044       0.0000     0.0009      0.0102"));
     QVERIFY(text.find("\t\t  W\xF5hlers diagram\r\n") != std::string::npos);
     QVERIFY(text.find('\f') == std::string::npos);
     for (std::size_t i = 2; i < lines.size(); ++i) {
@@ -236,7 +254,8 @@ void TestPrintedReport::fileNameLine()
 {
     CaseData c = exampleCase();
     QCOMPARE(printedLines(c)[4], std::string("\t\t  File name: "));
-    QCOMPARE(printedLines(c, "/data/case1.txt")[4], std::string("\t\t  File name: /data/case1.txt"));
+    QCOMPARE(
+        printedLines(c, "/data/case1.txt")[4], std::string("\t\t  File name: /data/case1.txt"));
 }
 
 void TestPrintedReport::unitWordsWithoutASave()
@@ -248,8 +267,10 @@ void TestPrintedReport::unitWordsWithoutASave()
     c.SpectrumByFormula = true;
     const auto lines = printedLines(c);
     QCOMPARE(lines[printIndex(13)], std::string("\t\t  Base number  hours  Nc = 3E+6"));
-    QCOMPARE(lines[printIndex(24)], std::string("\t\t  Input a number of hours - Cumulative values"));
-    QCOMPARE(lines[printIndex(41)], std::string("\t\t  Cumulative hours on the minimal level   N1 = 2E+5"));
+    QCOMPARE(
+        lines[printIndex(24)], std::string("\t\t  Input a number of hours - Cumulative values"));
+    QCOMPARE(lines[printIndex(41)],
+        std::string("\t\t  Cumulative hours on the minimal level   N1 = 2E+5"));
     QCOMPARE(c.AxisUnitWord, std::string("hours"));
 }
 
@@ -265,14 +286,14 @@ void TestPrintedReport::pagination_data()
     QTest::newRow("tab stops every eight columns")
         << QByteArray("\t\tab\r\nabc\tx\r\n\r\n") << 40 << 10
         << Pages { { std::string(16, ' ') + "ab", "abc     x", "" } };
-    QTest::newRow("a long line continues") << QByteArray("abcdefghij\r\n") << 4 << 10
-                                           << Pages { { "abcd", "efgh", "ij" } };
+    QTest::newRow("a long line continues")
+        << QByteArray("abcdefghij\r\n") << 4 << 10 << Pages { { "abcd", "efgh", "ij" } };
     QTest::newRow("a full page") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n") << 10 << 2
                                  << Pages { { "1", "2" }, { "3", "4" }, { "5" } };
-    QTest::newRow("a wrapped line over the page end") << QByteArray("1\r\nabcdef\r\n") << 3 << 2
-                                                      << Pages { { "1", "abc" }, { "def" } };
-    QTest::newRow("a form feed line") << QByteArray("a\r\n\f\r\nb\r\n") << 10 << 10
-                                      << Pages { { "a" }, { "", "b" } };
+    QTest::newRow("a wrapped line over the page end")
+        << QByteArray("1\r\nabcdef\r\n") << 3 << 2 << Pages { { "1", "abc" }, { "def" } };
+    QTest::newRow("a form feed line")
+        << QByteArray("a\r\n\f\r\nb\r\n") << 10 << 10 << Pages { { "a" }, { "", "b" } };
     QTest::newRow("nothing") << QByteArray() << 10 << 10 << Pages { {} };
 }
 

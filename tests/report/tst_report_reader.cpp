@@ -23,10 +23,10 @@ std::vector<std::string> fileLines(CaseData c)
     return lines;
 }
 
-std::string joined(const std::vector<std::string> &lines, const char *end = "\r\n")
+std::string joined(const std::vector<std::string>& lines, const char* end = "\r\n")
 {
     std::string bytes;
-    for (const std::string &line : lines)
+    for (const std::string& line : lines)
         bytes += line + end;
     return bytes;
 }
@@ -46,7 +46,7 @@ double fourDigits(double v)
 }
 
 // A case of every field the report holds, none of them on a round value.
-CaseData sourceCase(char type, const std::string &loadUnit, const std::string &axisUnit,
+CaseData sourceCase(char type, const std::string& loadUnit, const std::string& axisUnit,
     bool absolute, bool cumulative, bool formula, int levels)
 {
     CaseData c = exampleCase();
@@ -106,7 +106,7 @@ CaseData targetCase()
     return c;
 }
 
-bool sameCase(const CaseData &a, const CaseData &b)
+bool sameCase(const CaseData& a, const CaseData& b)
 {
     std::ostringstream x, y;
     CaseData ca = a, cb = b;
@@ -145,16 +145,18 @@ void TestReportReader::roundTrip_data()
     QTest::addColumn<bool>("cumulative");
     QTest::addColumn<bool>("formula");
     QTest::addColumn<int>("levels");
-    QTest::newRow("fatigue, stress, cycles, direct")
-        << '1' << "[MPa]" << "[cyc]" << true << true << false << 5;
+    QTest::newRow("fatigue, stress, cycles, direct") << '1' << "[MPa]"
+                                                     << "[cyc]" << true << true << false << 5;
     QTest::newRow("gear fracture, moment, hours, relative classes, formula")
-        << '2' << "[N\u00B7m]" << "[hrs]" << false << false << true << 7;
+        << '2' << "[N\u00B7m]"
+        << "[hrs]" << false << false << true << 7;
     QTest::newRow("gear pitting, force, kilometres, formula")
-        << '3' << "[N]" << "[km]" << true << false << true << 20;
-    QTest::newRow("bearings, 12 levels, formula")
-        << '4' << "[MPa]" << "[cyc]" << true << true << true << 12;
-    QTest::newRow("bearings, one level, direct")
-        << '4' << "[N]" << "[hrs]" << false << true << false << 1;
+        << '3' << "[N]"
+        << "[km]" << true << false << true << 20;
+    QTest::newRow("bearings, 12 levels, formula") << '4' << "[MPa]"
+                                                  << "[cyc]" << true << true << true << 12;
+    QTest::newRow("bearings, one level, direct") << '4' << "[N]"
+                                                 << "[hrs]" << false << true << false << 1;
 }
 
 void TestReportReader::roundTrip()
@@ -204,8 +206,8 @@ void TestReportReader::roundTrip()
     }
     const double base = s.BaseCycles > 99999 ? fourDigits(s.BaseCycles) : std::round(s.BaseCycles);
     QVERIFY(std::fabs(c.BaseCycles - base) < kTol * base);
-    const double length = s.AxisUnitText == "[cyc]" ? fourDigits(s.SpectrumLength)
-                                                    : std::round(s.SpectrumLength);
+    const double length
+        = s.AxisUnitText == "[cyc]" ? fourDigits(s.SpectrumLength) : std::round(s.SpectrumLength);
     QVERIFY(std::fabs(c.SpectrumLength - length) < kTol * length);
 
     for (int k = 0; k < levels; ++k) {
@@ -247,7 +249,7 @@ void TestReportReader::roundTrip()
     QCOMPARE(c.LoadedFromFile, before.LoadedFromFile);
 }
 
-using Damage = std::function<void(std::vector<std::string> &)>;
+using Damage = std::function<void(std::vector<std::string>&)>;
 Q_DECLARE_METATYPE(Damage)
 
 void TestReportReader::refusedFiles_data()
@@ -255,23 +257,26 @@ void TestReportReader::refusedFiles_data()
     QTest::addColumn<bool>("formula");
     QTest::addColumn<Damage>("damage");
     const auto setLine = [](std::size_t n, std::string text) {
-        return Damage([n, text](std::vector<std::string> &l) { l[n - 1] = text; });
+        return Damage([n, text](std::vector<std::string>& l) { l[n - 1] = text; });
     };
-    const auto cutAfter = [](std::size_t n) {
-        return Damage([n](std::vector<std::string> &l) { l.resize(n); });
-    };
+    const auto cutAfter
+        = [](std::size_t n) { return Damage([n](std::vector<std::string>& l) { l.resize(n); }); };
     QTest::newRow("text in the first spectrum row")
         << false << setLine(29, "     5          abc         3E+3");
-    QTest::newRow("text as a cycle count") << false << setLine(31, "     3          500.0         lots");
-    QTest::newRow("text as a level number") << false << setLine(30, "     four          600.0   2E+4");
+    QTest::newRow("text as a cycle count")
+        << false << setLine(31, "     3          500.0         lots");
+    QTest::newRow("text as a level number")
+        << false << setLine(30, "     four          600.0   2E+4");
     QTest::newRow("no levels") << false << setLine(20, "  Number of levels  p = 0");
     QTest::newRow("21 levels") << false << setLine(20, "  Number of levels  p = 21");
     QTest::newRow("a negative level count") << false << setLine(20, "  Number of levels  p = -3");
-    QTest::newRow("a fractional level count") << false << setLine(20, "  Number of levels  p = 5.0");
+    QTest::newRow("a fractional level count")
+        << false << setLine(20, "  Number of levels  p = 5.0");
     QTest::newRow("ends before the rated load") << false << cutAfter(20);
     QTest::newRow("the codes line alone") << false << cutAfter(1);
     QTest::newRow("an empty file") << false << cutAfter(0);
-    QTest::newRow("a value line without a digit") << false << setLine(12, "  Endurance limit  Sigmac = ");
+    QTest::newRow("a value line without a digit")
+        << false << setLine(12, "  Endurance limit  Sigmac = ");
     QTest::newRow("a decimal comma") << false << setLine(14, "  Exponent              w = 5,0000");
     QTest::newRow("a trailing letter") << false << setLine(21, "  Rated load  Sigmajm = 500.0x");
     QTest::newRow("an unknown damage type") << false << setLine(1, "7111110");
@@ -319,12 +324,17 @@ void TestReportReader::codesLine_data()
     QTest::addColumn<char>("loadQuantity");
     QTest::addColumn<QString>("axisUnit");
     QTest::addColumn<int>("flags"); // ductile, absolute, cumulative, formula as bits 3..0
-    QTest::newRow("all ones") << "1111111" << "[MPa]" << 'P' << "[cyc]" << 0b1111;
-    QTest::newRow("moment, hours") << "1201020" << "[N\u00B7m]" << 'M' << "[hrs]" << 0b0100;
-    QTest::newRow("force, kilometres") << "1310130" << "[N]" << 'N' << "[km]" << 0b1010;
+    QTest::newRow("all ones") << "1111111"
+                              << "[MPa]" << 'P' << "[cyc]" << 0b1111;
+    QTest::newRow("moment, hours") << "1201020"
+                                   << "[N\u00B7m]" << 'M' << "[hrs]" << 0b0100;
+    QTest::newRow("force, kilometres") << "1310130"
+                                       << "[N]" << 'N' << "[km]" << 0b1010;
     QTest::newRow("other characters clear flags and keep units")
-        << "1x2yzwq" << "[N]" << 'N' << "[km]" << 0b0000;
-    QTest::newRow("a short line") << "1" << "[N]" << 'N' << "[km]" << 0b0000;
+        << "1x2yzwq"
+        << "[N]" << 'N' << "[km]" << 0b0000;
+    QTest::newRow("a short line") << "1"
+                                  << "[N]" << 'N' << "[km]" << 0b0000;
 }
 
 void TestReportReader::codesLine()

@@ -12,7 +12,7 @@ using fixtures::linesOf;
 namespace {
 
 // The default case after its calculation, saved as /data/case1.txt (UTF-8 here).
-const char *const kExample = R"(
+const char* const kExample = R"(
 1111110
          Lifetime calculations
   -----------------------------------
@@ -68,14 +68,14 @@ const char *const kExample = R"(
      1         0.0044       0.0000     0.0009      0.0102
 )";
 
-std::string written(CaseData &c, const std::string &name = "/data/case1.txt")
+std::string written(CaseData& c, const std::string& name = "/data/case1.txt")
 {
     std::ostringstream out;
     WriteReport(out, c, name, "21.12.2024", "10:11:12");
     return out.str();
 }
 
-std::vector<std::string> writtenLines(CaseData &c) { return linesOf(written(c)); }
+std::vector<std::string> writtenLines(CaseData& c) { return linesOf(written(c)); }
 
 } // namespace
 
@@ -138,10 +138,10 @@ void TestReportWriter::bearingsLeaveOutTwoLinesAndThreeColumns()
     QCOMPARE(lines[r + 6], std::string("  Equivalent stress       Sigmae [MPa]      446"));
     QCOMPARE(lines[r + 7], std::string("  Relative equivalent load      KA [-]    0.8915"));
     QCOMPARE(lines[r + 8], std::string("  Service life                 Lc [cyc]   3.147E+6"));
-    QCOMPARE(lines[r + 10],
-        std::string("  Safety factor to the basic dynamic load rating  Kc = 0.643"));
-    QCOMPARE(lines[r + 11],
-        std::string("  Safety factor to the basic static load rating  Kst = 1.714"));
+    QCOMPARE(
+        lines[r + 10], std::string("  Safety factor to the basic dynamic load rating  Kc = 0.643"));
+    QCOMPARE(
+        lines[r + 11], std::string("  Safety factor to the basic static load rating  Kst = 1.714"));
     QCOMPARE(lines[r + 14], std::string("   Level      Palmgren"));
     QCOMPARE(lines[r + 15], std::string("     5         0.0091") + std::string(15, ' '));
     QCOMPARE(lines.back(), std::string("     1         0.0044") + std::string(15, ' '));
@@ -157,8 +157,10 @@ void TestReportWriter::tenAndMoreLevelsKeepTheColumns()
     QCOMPARE(lines[28], std::string("    12          210.0         8.333E+4"));
     QCOMPARE(lines[30], std::string("    10          190.0         1E+5"));
     QCOMPARE(lines[31], std::string("     9          180.0         1.111E+5"));
-    QCOMPARE(lines[28 + 12 + 15], std::string("    12         0.0120       0.0121     0.0122      0.0123"));
-    QCOMPARE(lines[28 + 12 + 18], std::string("     9         0.0090       0.0091     0.0092      0.0093"));
+    QCOMPARE(lines[28 + 12 + 15],
+        std::string("    12         0.0120       0.0121     0.0122      0.0123"));
+    QCOMPARE(lines[28 + 12 + 18],
+        std::string("     9         0.0090       0.0091     0.0092      0.0093"));
 }
 
 void TestReportWriter::unitWordsFollowTheAxisUnit_data()
@@ -167,9 +169,12 @@ void TestReportWriter::unitWordsFollowTheAxisUnit_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<char>("code");
     QTest::addColumn<QString>("lengthLine");
-    QTest::newRow("hours") << "[hrs]" << "hours" << '2' << "  Spectrum length  Ls = 1500";
-    QTest::newRow("kilometres") << "[km]" << "kilometers" << '3' << "  Spectrum length  Ls = 1500";
-    QTest::newRow("cycles") << "[cyc]" << "cycles" << '1' << "  Spectrum length  Ls = 1.5E+3";
+    QTest::newRow("hours") << "[hrs]"
+                           << "hours" << '2' << "  Spectrum length  Ls = 1500";
+    QTest::newRow("kilometres") << "[km]"
+                                << "kilometers" << '3' << "  Spectrum length  Ls = 1500";
+    QTest::newRow("cycles") << "[cyc]"
+                            << "cycles" << '1' << "  Spectrum length  Ls = 1.5E+3";
 }
 
 void TestReportWriter::unitWordsFollowTheAxisUnit()
@@ -231,7 +236,8 @@ void TestReportWriter::formulaBlock()
         "  Cumulative cycles on the minimal level  Nl = 1.235E+5",
         "  Cumulative cycles on the maximal level  Np = 3E+3" };
     QCOMPARE(std::vector<std::string>(lines.begin() + 33, lines.begin() + 42), block);
-    QCOMPARE(lines[44], std::string("                                   Results of lifetime calculation"));
+    QCOMPARE(lines[44],
+        std::string("                                   Results of lifetime calculation"));
 }
 
 void TestReportWriter::largeNumberRule_data()
@@ -239,11 +245,16 @@ void TestReportWriter::largeNumberRule_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("baseLine");
     QTest::addColumn<QString>("lifeCell");
-    QTest::newRow("99999 stays fixed") << 99999.0 << "99999" << "  99999";
-    QTest::newRow("100000 turns scientific") << 100000.0 << "1E+5" << "1E+5";
-    QTest::newRow("5000 padded to five") << 5000.0 << " 5000" << "   5000";
-    QTest::newRow("54321") << 54321.0 << "54321" << "  54321";
-    QTest::newRow("1234567") << 1234567.0 << "1.235E+6" << "1.235E+6";
+    QTest::newRow("99999 stays fixed") << 99999.0 << "99999"
+                                       << "  99999";
+    QTest::newRow("100000 turns scientific") << 100000.0 << "1E+5"
+                                             << "1E+5";
+    QTest::newRow("5000 padded to five") << 5000.0 << " 5000"
+                                         << "   5000";
+    QTest::newRow("54321") << 54321.0 << "54321"
+                           << "  54321";
+    QTest::newRow("1234567") << 1234567.0 << "1.235E+6"
+                             << "1.235E+6";
 }
 
 void TestReportWriter::largeNumberRule()
@@ -266,9 +277,11 @@ void TestReportWriter::infinityOnlyInMinersCell_data()
     QTest::addColumn<double>("enduranceLimit");
     QTest::addColumn<QString>("line");
     QTest::newRow("above the highest load")
-        << 700.1 << "  Service life                 Lc [cyc]   3.147E+6      Infin.    3.536E+6    2.296E+6";
-    QTest::newRow("equal to it")
-        << 700.0 << "  Service life                 Lc [cyc]   3.147E+6      4.006E+6    3.536E+6    2.296E+6";
+        << 700.1
+        << "  Service life                 Lc [cyc]   3.147E+6      Infin.    3.536E+6    2.296E+6";
+    QTest::newRow("equal to it") << 700.0
+                                 << "  Service life                 Lc [cyc]   3.147E+6      "
+                                    "4.006E+6    3.536E+6    2.296E+6";
 }
 
 void TestReportWriter::infinityOnlyInMinersCell()
@@ -288,18 +301,22 @@ void TestReportWriter::codesLine_data()
     QTest::addColumn<QString>("codes");
     QTest::addColumn<QString>("line9");
     QTest::addColumn<QString>("equivalent");
-    QTest::newRow("fatigue, moment, brittle")
-        << '1' << "[N\u00B7m]" << false << "1201110" << "  Material - brittle, Ultim.strengthMm = 1200.0"
-        << "  Equivalent moment           Me [N\u00B7m]      446         425          435        475";
+    QTest::newRow("fatigue, moment, brittle") << '1' << "[N\u00B7m]" << false << "1201110"
+                                              << "  Material - brittle, Ultim.strengthMm = 1200.0"
+                                              << "  Equivalent moment           Me [N\u00B7m]      "
+                                                 "446         425          435        475";
     QTest::newRow("fatigue, force, ductile")
-        << '1' << "[N]" << true << "1311110" << "  Material - ductile, Yield point Fe = 1200.0"
+        << '1' << "[N]" << true << "1311110"
+        << "  Material - ductile, Yield point Fe = 1200.0"
         << "  Equivalent force              Fe [N]      446         425          435        475";
-    QTest::newRow("gear fracture") << '2' << "[MPa]" << true << "2111110"
-                                   << "  Relative- YNmax = 1.250"
-                                   << "  Equivalent stress       Sigmae [MPa]      446         425          435        475";
-    QTest::newRow("gear pitting") << '3' << "[MPa]" << true << "3111110"
-                                  << "  Relative- ZNmax = 1.250"
-                                  << "  Equivalent stress       Sigmae [MPa]      446         425          435        475";
+    QTest::newRow("gear fracture")
+        << '2' << "[MPa]" << true << "2111110"
+        << "  Relative- YNmax = 1.250"
+        << "  Equivalent stress       Sigmae [MPa]      446         425          435        475";
+    QTest::newRow("gear pitting")
+        << '3' << "[MPa]" << true << "3111110"
+        << "  Relative- ZNmax = 1.250"
+        << "  Equivalent stress       Sigmae [MPa]      446         425          435        475";
 }
 
 void TestReportWriter::codesLine()
@@ -327,7 +344,8 @@ void TestReportWriter::namesInCodePage1250()
 {
     CaseData c = exampleCase();
     const std::string bytes = written(c, "/home/jiří/zkouška\u20AC\u4E2D\nx.txt");
-    QVERIFY(bytes.find("  File name: /home/ji\xF8\xED/zkou\x9Aka\x80??x.txt\r\n") != std::string::npos);
+    QVERIFY(
+        bytes.find("  File name: /home/ji\xF8\xED/zkou\x9Aka\x80??x.txt\r\n") != std::string::npos);
     QCOMPARE(linesOf(bytes).size(), std::size_t(53));
 }
 

@@ -1,6 +1,8 @@
 // A direct-entry window on a fresh default case, with its help window, driven as a user would.
 #pragma once
 
+#define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
+
 #include "core/Global.h"
 #include "main/Forms.h"
 #include "main/Toolkit.h"

@@ -289,10 +289,10 @@ void TestSpektrumModes::okAfterReset()
 
     // A negative value does not stop Ok.
     boxes.clear();
-    for (int r = 0; r < 5; ++r) {
-        fx.enter(22 + r, QString::number(-1 - r));
+    for (int r = 0; r < 5; ++r)
         fx.enter(2 + r, QString::number(1000 * (r + 1)));
-    }
+    for (int r = 0; r < 5; ++r)
+        fx.enter(22 + r, QString::number(-1 - r));
     QCOMPARE(boxes.texts(), QStringList());
     QTest::mouseClick(fx.button(2), Qt::LeftButton);
     QVERIFY(!fx.w->isVisible());
@@ -307,15 +307,16 @@ void TestSpektrumModes::okByAcceleratorChecksTheCell()
     QVERIFY(fx.open());
     vizo::BoxCapture boxes;
     fx.enter(6, QStringLiteral("150000"), false);
+    // The accelerator clicks the button once its animation is over.
     QTest::keyClick(fx.edit(6), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!fx.w->isVisible());
     QCOMPARE(boxes.texts(), QStringList());
-    QVERIFY(!fx.w->isVisible());
     QCOMPARE(fx.c.InputCycles[0], 150000.0);
 
     QVERIFY(fx.open());
     fx.enter(6, QStringLiteral("10"), false);
     QTest::keyClick(fx.edit(6), Qt::Key_K, Qt::AltModifier);
-    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Entry must be greater than foregoing") });
+    QTRY_COMPARE(boxes.texts(), QStringList { QStringLiteral("Entry must be greater than foregoing") });
     QVERIFY(fx.w->isVisible());
     QCOMPARE(fx.c.InputCycles[0], 150000.0);
 }

@@ -39,11 +39,11 @@ struct Rig {
         }
     }
 
-    QLineEdit* edit(const char* name) const { return w->findChild<QLineEdit*>(name); }
-    QString label(const QString& name) const { return w->findChild<QLabel*>(name)->text(); }
+    QLineEdit *edit(const char *name) const { return w->findChild<QLineEdit *>(name); }
+    QString label(const QString &name) const { return w->findChild<QLabel *>(name)->text(); }
 
     // Shows the window with the focus in `focus` (Edit42 when none is named).
-    bool open(const char* focus = nullptr)
+    bool open(const char *focus = nullptr)
     {
         if (focus)
             edit(focus)->setFocus();
@@ -52,9 +52,9 @@ struct Rig {
     }
 
     // Replaces the field's text as a user would and leaves it with Tab or presses Enter.
-    void enter(const char* name, const QString& text, bool withEnter = false) const
+    void enter(const char *name, const QString &text, bool withEnter = false) const
     {
-        QLineEdit* field = edit(name);
+        QLineEdit *field = edit(name);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
@@ -69,12 +69,12 @@ struct Rig {
 };
 
 // Runs `onBox` on the first modal window that is not `except`, from a timer, once it is open.
-void whenModal(std::function<void(QWidget*)> onBox, QWidget* except = nullptr)
+void whenModal(std::function<void(QWidget *)> onBox, QWidget *except = nullptr)
 {
-    auto* timer = new QTimer;
+    auto *timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, onBox, except] {
-        QWidget* modal = QApplication::activeModalWidget();
+        QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal == except)
             return;
         timer->stop();
@@ -84,7 +84,7 @@ void whenModal(std::function<void(QWidget*)> onBox, QWidget* except = nullptr)
     timer->start();
 }
 
-double& caseField(CaseData& c, const QString& name)
+double &caseField(CaseData &c, const QString &name)
 {
     if (name == "MaxLoad")
         return c.MaxLoad;
@@ -133,9 +133,9 @@ void TestSpektrump::frame()
         QStringLiteral("Setting of a spectrum by a mathematical substitution "));
     QCOMPARE(rig.w->size(), QSize(670, 551));
     QVERIFY(!(rig.w->windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(rig.w->findChild<QWidget*>("PaintBox1")->geometry(), QRect(7, 9, 386, 264));
-    QCOMPARE(rig.w->findChild<QGroupBox*>("GroupBox3")->geometry(), QRect(410, 5, 246, 518));
-    QCOMPARE(rig.w->findChild<QPushButton*>("Button2")->text(), QStringLiteral("O&k"));
+    QCOMPARE(rig.w->findChild<QWidget *>("PaintBox1")->geometry(), QRect(7, 9, 386, 264));
+    QCOMPARE(rig.w->findChild<QGroupBox *>("GroupBox3")->geometry(), QRect(410, 5, 246, 518));
+    QCOMPARE(rig.w->findChild<QPushButton *>("Button2")->text(), QStringLiteral("O&k"));
     QCOMPARE(rig.w->Button3->geometry(), QRect(203, 511, 60, 25));
     QCOMPARE(rig.w->Button4->text(), QStringLiteral("&Esc"));
     QCOMPARE(rig.edit("Edit48")->text(), QStringLiteral("1"));
@@ -167,11 +167,11 @@ void TestSpektrump::activation()
     rig.c.LoadUnitText = "[N]";
     if (relativeGrid && buttonShowsAbsolute) {
         // As a report read in relative mode leaves it.
-        for (double& load : rig.c.GridLoads)
+        for (double &load : rig.c.GridLoads)
             load /= rig.c.RatedLoad;
         rig.c.AbsoluteInput = false;
     } else if (relativeGrid) {
-        rig.direct->findChild<QRadioButton*>("RadioButton11")->setChecked(true);
+        rig.direct->findChild<QRadioButton *>("RadioButton11")->setChecked(true);
         QCOMPARE(rig.c.GridLoads[0], 1.4);
     }
     QVERIFY(rig.open());
@@ -187,7 +187,7 @@ void TestSpektrump::activation()
     QCOMPARE(rig.edit("Edit46")->text(), QStringLiteral("2E+5"));
     QCOMPARE(rig.edit("Edit43")->text(), QStringLiteral("2E+5"));
     QCOMPARE(rig.c.SpectrumLength, 200000.0);
-    for (const char* unit : { "Label23", "Label60", "Label121" })
+    for (const char *unit : { "Label23", "Label60", "Label121" })
         QCOMPARE(rig.label(unit), QStringLiteral("[N]"));
     QCOMPARE(rig.c.InputLoads[4], 660.0);
     QCOMPARE(rig.c.LoadedFromFile, std::uint16_t(0));
@@ -202,7 +202,7 @@ void TestSpektrump::exampleTable()
     rig.enter("Edit44", "300");
     QCOMPARE(boxes.texts(), QStringList());
 
-    const char* const expected[5][4] = {
+    const char *const expected[5][4] = {
         { "5", "  660.0", "3E+3", "1.000" },
         { "4", "  580.0", "8.572E+3", "0.750" },
         { "3", "  500.0", "2.449E+4", "0.500" },
@@ -216,7 +216,7 @@ void TestSpektrump::exampleTable()
         QCOMPARE(rig.label("RowCycles" + n), QString::fromLatin1(expected[r][2]));
         QCOMPARE(rig.label("RowRelLoad" + n), QString::fromLatin1(expected[r][3]));
     }
-    QVERIFY(!rig.w->findChild<QLabel*>("RowLoad6")->isVisible());
+    QVERIFY(!rig.w->findChild<QLabel *>("RowLoad6")->isVisible());
     QCOMPARE(rig.c.InputLoads[0], 340.0);
     QVERIFY(std::abs(rig.c.InputCycles[1] - 69992.710232) < 1e-4);
 }
@@ -377,7 +377,7 @@ void TestSpektrump::levelCountArrangesRows()
     QCOMPARE(int(rig.c.LevelCount), levels);
     for (int r = 1; r <= 20; ++r) {
         const QString n = QString::number(r);
-        QCOMPARE(rig.w->findChild<QLabel*>("RowCycles" + n)->isVisible(), r <= levels);
+        QCOMPARE(rig.w->findChild<QLabel *>("RowCycles" + n)->isVisible(), r <= levels);
         if (r <= levels)
             QCOMPARE(rig.label("RowLevel" + n), QString::number(levels + 1 - r));
     }
@@ -408,15 +408,15 @@ void TestSpektrump::okIncompleteRealBox()
     QVERIFY(rig.open("Edit46"));
     QString caption, text;
     whenModal(
-        [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             caption = box->windowTitle();
             text = box->text();
             box->accept();
         },
         rig.w.get());
-    QTest::mouseClick(rig.w->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(rig.w->findChild<QPushButton *>("Button2"), Qt::LeftButton);
 
     QCOMPARE(text, QStringLiteral("Incomplete input - some inputs (except Smin) are zero ones"));
     QCOMPARE(caption, vizo::kTitle);
@@ -432,8 +432,8 @@ void TestSpektrump::refusalBoxKeepsTypedText()
     QVERIFY(rig.open("Edit43"));
     QString text;
     whenModal(
-        [&](QWidget* modal) {
-            text = qobject_cast<QMessageBox*>(modal)->text();
+        [&](QWidget *modal) {
+            text = qobject_cast<QMessageBox *>(modal)->text();
             modal->close();
         },
         rig.w.get());
@@ -450,19 +450,25 @@ void TestSpektrump::refusalBoxKeepsTypedText()
 
 void TestSpektrump::okHandsOver_data()
 {
-    QTest::addColumn<bool>("classGrid");
-    QTest::newRow("cumulative grid") << false;
-    QTest::newRow("class grid is made cumulative first") << true;
+    QTest::addColumn<QString>("cycleMode");
+    QTest::newRow("cumulative grid") << "cumulative";
+    QTest::newRow("class grid is made cumulative first") << "class";
+    QTest::newRow("class report read, switch still on Cumulative") << "class report";
 }
 
 void TestSpektrump::okHandsOver()
 {
-    QFETCH(bool, classGrid);
+    QFETCH(QString, cycleMode);
 
     Rig rig(true);
-    if (classGrid) {
-        rig.direct->findChild<QRadioButton*>("RadioButton9")->setChecked(true);
+    if (cycleMode == "class") {
+        rig.direct->findChild<QRadioButton *>("RadioButton9")->setChecked(true);
         QVERIFY(!rig.c.CumulativeInput);
+    } else if (cycleMode == "class report") {
+        // As a report read in class mode leaves it: the next mode selection is to be skipped.
+        rig.c.GridCycles = { 3000, 17000, 30000, 50000, 100000 };
+        rig.c.CumulativeInput = false;
+        rig.c.SkipModeClick = 1;
     }
     QVERIFY(rig.open());
     vizo::BoxCapture boxes;
@@ -473,20 +479,21 @@ void TestSpektrump::okHandsOver()
     QStringList top, fifth;
     bool cumulativeShown = false;
     whenModal(
-        [&](QWidget* modal) {
-            QCOMPARE(modal, static_cast<QWidget*>(rig.direct.get()));
+        [&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(rig.direct.get()));
             top = QStringList { rig.direct->Edit(22)->text(), rig.direct->Edit(2)->text() };
             fifth = QStringList { rig.direct->Edit(26)->text(), rig.direct->Edit(6)->text() };
             cumulativeShown = rig.direct->RadioButton8->isChecked();
             rig.direct->reject();
         },
         rig.w.get());
-    QTest::mouseClick(rig.w->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(rig.w->findChild<QPushButton *>("Button2"), Qt::LeftButton);
 
     QCOMPARE(top, (QStringList { "  660.0", "3E+3" }));
     QCOMPARE(fifth, (QStringList { "  340.0", "2E+5" }));
     QVERIFY(cumulativeShown);
     QVERIFY(rig.c.CumulativeInput);
+    QCOMPARE(rig.c.SkipModeClick, std::uint16_t(0));
     QVERIFY(!rig.w->isVisible());
     QCOMPARE(rig.w->result(), int(QDialog::Accepted));
     QCOMPARE(rig.c.GridLoads[4], 340.0);
@@ -602,11 +609,11 @@ void TestSpektrump::paintBoxShowsSchema()
     Rig rig;
     rig.c.AxisUnitText = "[hrs]";
     QVERIFY(rig.open("Edit46"));
-    auto* box = rig.w->findChild<schema::PaintBox*>("PaintBox1");
+    auto *box = rig.w->findChild<schema::PaintBox *>("PaintBox1");
     QVERIFY(box);
     box->repaint();
     const QImage expected
-        = schema::render([&](QPainter& p) { schema::drawCumulativeSchema(p, rig.c); });
+        = schema::render([&](QPainter &p) { schema::drawCumulativeSchema(p, rig.c); });
     QCOMPARE(box->picture(), expected);
 }
 

@@ -16,10 +16,10 @@ namespace {
 
 bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
 
-bool dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 100; }
+bool dark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 100; }
 
 // Any dark pixel in the rectangle.
-bool inked(const QImage& image, QRect r)
+bool inked(const QImage &image, QRect r)
 {
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -28,9 +28,9 @@ bool inked(const QImage& image, QRect r)
     return false;
 }
 
-QImage renderFor(const CaseData& c)
+QImage renderFor(const CaseData &c)
 {
-    return schema::render([&](QPainter& p) { schema::drawCumulativeSchema(p, c); });
+    return schema::render([&](QPainter &p) { schema::drawCumulativeSchema(p, c); });
 }
 
 } // namespace

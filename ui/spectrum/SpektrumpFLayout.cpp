@@ -32,19 +32,19 @@ constexpr FixedLabel kLabels[] = {
     { 1, "S", 14, 93, Look::Symbol },
     { 1, "min", 23, 101, Look::Subscript },
     { 2, "On maximal level", 8, 24, Look::Name },
-    { 2, "N", 98, 21, Look::Symbol },
-    { 2, "p", 108, 29, Look::Subscript },
+    { 2, "N", 110, 21, Look::Symbol },
+    { 2, "p", 120, 29, Look::Subscript },
     { 2, "On minimal level", 8, 59, Look::Name },
-    { 2, "N", 98, 56, Look::Symbol },
-    { 2, "1", 108, 64, Look::Subscript },
+    { 2, "N", 110, 56, Look::Symbol },
+    { 2, "1", 120, 64, Look::Subscript },
     { 2, "Spectr. length", 8, 94, Look::Name },
-    { 2, "L", 82, 91, Look::Symbol },
-    { 2, "s", 90, 99, Look::Subscript },
+    { 2, "L", 86, 91, Look::Symbol },
+    { 2, "s", 94, 99, Look::Subscript },
     { 4, "s", 40, 29, Look::Symbol },
     { 0, "Multiple axis x", 231, 457, Look::Name },
     { 3, "Number of levels", 14, 20, Look::Name },
-    { 3, " p", 102, 18, Look::Symbol },
-    { 3, "(max. 20]", 166, 20, Look::Name },
+    { 3, " p", 110, 16, Look::Symbol },
+    { 3, "(max. 20]", 174, 20, Look::Name },
     { 3, "Level", 14, 50, Look::Name },
     { 3, "number", 8, 64, Look::Name },
     { 3, "Load on", 56, 44, Look::Name },
@@ -71,7 +71,7 @@ QFont lookFont(Look look)
     case Look::Name:
         break;
     }
-    return vizo::uiFont(vizo::FontFace::SansSerif, 11);
+    return vizo::uiFont(vizo::FontFace::SansSerif, 10);
 }
 
 QLabel *placeLabel(QLabel *label, QWidget *parent, const QString &text, int x, int y, Look look)
@@ -143,19 +143,19 @@ void TSpektrump_F::buildControls()
 
     Edit42 = makeEdit(GroupBox1, "Edit42", 50, 39, 80);
     Edit44 = makeEdit(GroupBox1, "Edit44", 50, 91, 80);
-    Edit45 = makeEdit(GroupBox2, "Edit45", 118, 20, 70);
-    Edit46 = makeEdit(GroupBox2, "Edit46", 118, 55, 70);
-    Edit43 = makeEdit(GroupBox2, "Edit43", 98, 90, 62);
+    Edit45 = makeEdit(GroupBox2, "Edit45", 130, 20, 58);
+    Edit46 = makeEdit(GroupBox2, "Edit46", 130, 55, 58);
+    Edit43 = makeEdit(GroupBox2, "Edit43", 104, 90, 58);
     Edit47 = makeEdit(GroupBox4, "Edit47", 56, 28, 80);
     Edit48 = makeEdit(this, "Edit48", 308, 455, 50);
     Edit48->setText(QStringLiteral("1"));
-    Edit1 = makeEdit(GroupBox3, "Edit1", 124, 16, 36);
+    Edit1 = makeEdit(GroupBox3, "Edit1", 134, 16, 34);
 
     const QString loadUnit = QString::fromStdString(m_case.LoadUnitText);
     const QString axisUnit = QString::fromStdString(m_case.AxisUnitText);
     placeLabel(Label60 = new QLabel, GroupBox1, loadUnit, 136, 42, Look::Name);
     placeLabel(Label23 = new QLabel, GroupBox1, loadUnit, 136, 94, Look::Name);
-    placeLabel(Label36, GroupBox2, axisUnit, 163, 94, Look::Name);
+    placeLabel(Label36, GroupBox2, axisUnit, 165, 94, Look::Name);
     placeLabel(Label121 = new QLabel, GroupBox3, loadUnit, 80, 76, Look::Name);
     placeLabel(Label52, GroupBox3, QStringLiteral("n. of cycles"), 116, 58, Look::Name);
     placeLabel(Label44, GroupBox3, axisUnit, 146, 76, Look::Name);

@@ -1,0 +1,101 @@
+// A main window on a fresh default case, driven as a user drives it.
+#pragma once
+
+#include "core/Global.h"
+#include "main/Forms.h"
+#include "main/Toolkit.h"
+#include "main/Uvod.h"
+#include "results/Graf1.h"
+#include "spectrum/SpektrumF.h"
+#include "spectrum/SpektrumpF.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+struct MainWindowFixture {
+    CaseData c {};
+    Forms f;
+    std::unique_ptr<TForm1> owner; // the other windows are its children
+
+    // With `others`, the windows whose labels and boxes the switches write are built too.
+    explicit MainWindowFixture(bool others = false)
+    {
+        ResetCaseData(c);
+        f.Form1 = new TForm1(c, f);
+        owner.reset(f.Form1);
+        if (others) {
+            f.Spektrump_F = new TSpektrump_F(c, f, f.Form1);
+            f.Form5 = new TForm5(c, f, f.Form1);
+            f.Spektrum_F = new TSpektrum_F(c, f, f.Form1);
+        }
+    }
+
+    TForm1 &w() const { return *f.Form1; }
+
+    // Shows the window and lets its first paint's refresh run.
+    bool show()
+    {
+        w().show();
+        if (!QTest::qWaitForWindowActive(&w()))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // "enabled", "disabled", or "mixed" when Save to file and Print disagree.
+    QString savePrint() const
+    {
+        const bool save = w().Button(5)->isEnabled();
+        if (save != w().Button(8)->isEnabled())
+            return QStringLiteral("mixed");
+        return save ? QStringLiteral("enabled") : QStringLiteral("disabled");
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void clickRadio(int n) { click(w().RadioButton(n)); }
+
+    // Clicks into the field and types over its text; the leave or Enter is up to the caller.
+    void typeInto(int edit, const QString &text)
+    {
+        QLineEdit *e = w().Edit(edit);
+        if (QApplication::focusWidget() != e)
+            click(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(e, text);
+    }
+};
+
+// Runs `onModal` on each modal window that opens while it lives.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget *)> onModal)
+        : m_onModal(std::move(onModal))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != m_last) {
+                m_last = modal;
+                m_onModal(modal);
+            }
+            if (QApplication::activeModalWidget() != m_last)
+                m_last = nullptr; // closed: the next window may reuse its address
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+    QWidget *m_last = nullptr;
+    std::function<void(QWidget *)> m_onModal;
+};
