@@ -108,7 +108,7 @@ void TestMainWindow::entry_data()
     const QString off = QStringLiteral("disabled");
     const QString limit = QStringLiteral("EnduranceLimit");
     const QString none;
-    auto row = [](const char *name) { return QTest::newRow(name); };
+    auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("Edit1 plain number") << 1 << "450" << false << 1 << none << limit << 450.0 << none << off;
     row("Edit1 leading blank") << 1 << " 450" << false << 1 << none << limit << 450.0 << none << off;

@@ -77,6 +77,7 @@ private slots:
     void saveReplacesTheOldFile();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void openDialog();
     void loadSetsTheFlags();
     void refusedFileResetsTheCase();
     void refusedFileShowsARealBox();
@@ -192,6 +193,35 @@ void TestReportCommands::failedSaveKeepsTheOldFile()
     QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 3);
+}
+
+void TestReportCommands::openDialog()
+{
+    CaseData s = exampleCase();
+    s.EnduranceLimit = 321;
+    const QString name = m_dir.filePath("opened.txt");
+    SaveReportTo(s, name);
+    CaseData c = exampleCase();
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->reject();
+    });
+    LoadReport(c, nullptr);
+    // Cancelled: the case is untouched.
+    QCOMPARE(c.EnduranceLimit, 450.0);
+    QCOMPARE(c.LoadedFromFile, std::uint16_t(0));
+
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    LoadReport(c, nullptr);
+    QCOMPARE(c.EnduranceLimit, 321.0);
+    QCOMPARE(c.LoadedFromFile, std::uint16_t(1));
 }
 
 void TestReportCommands::loadSetsTheFlags()

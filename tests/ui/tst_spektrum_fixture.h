@@ -31,10 +31,11 @@ struct SpektrumFixture {
         w = std::make_unique<TSpektrum_F>(c, f);
         f.Spektrum_F = w.get();
     }
+    // The help may have gone along with the modal window: it goes first.
     ~SpektrumFixture()
     {
-        w.reset();
         help.reset();
+        w.reset();
     }
 
     bool open()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -230,14 +231,15 @@ void TForm1::FormShow()
 {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        vizo::addPressHook([this](QWidget *target) {
-            const TSpektrump_F *formula = m_forms.Spektrump_F;
+        // The hook outlives a window that a test builds and drops, so it holds it weakly.
+        vizo::addPressHook([self = QPointer<TForm1>(this)](QWidget *target) {
+            const TSpektrump_F *formula = self ? self->m_forms.Spektrump_F : nullptr;
             if (!formula || !target)
                 return;
             if (target == formula->Button3)
-                m_case.SuppressExitCheck[1] = 1;
+                self->m_case.SuppressExitCheck[1] = 1;
             else if (target == formula->Button4)
-                m_case.SuppressExitCheck[2] = 1;
+                self->m_case.SuppressExitCheck[2] = 1;
         });
     }
     m_case.SuppressExitCheck.fill(0);

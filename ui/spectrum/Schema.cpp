@@ -34,7 +34,8 @@ void setPen(QPainter &p, Qt::PenStyle style, int width)
     QPen pen(Qt::black);
     pen.setStyle(style);
     pen.setWidth(width);
-    pen.setCapStyle(Qt::FlatCap);
+    // Both ends drawn, as a line from a point and its arrowhead strokes meet at that point.
+    pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
 }
 

@@ -33,9 +33,9 @@ QString exponent(double value) { return QString::fromStdString(FormatExponent(va
 // starts from what the grid really holds.
 void selectMode(QRadioButton *wanted, QRadioButton *other, bool caseHasWanted)
 {
-    if (!wanted || !other)
+    if (!wanted)
         return;
-    if (wanted->isChecked() != caseHasWanted) {
+    if (other && wanted->isChecked() != caseHasWanted) {
         const QSignalBlocker blockWanted(wanted);
         const QSignalBlocker blockOther(other);
         (caseHasWanted ? wanted : other)->setChecked(true);

@@ -1,0 +1,81 @@
+// The help window of the spectrum windows.
+#include "tst_spektrum_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+class TestHelp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowAndText();
+    void keepsEditsAndClosesByF1();
+    void usableFromTheModalWindow();
+};
+
+void TestHelp::windowAndText()
+{
+    SpektrumFixture fx;
+    TForm6 &h = *fx.help;
+    QCOMPARE(h.windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(h.pos(), QPoint(188, 103));
+    QCOMPARE(h.Memo1->geometry(), QRect(6, 11, 387, 339));
+    QCOMPARE(h.Memo1->font().pixelSize(), 13);
+    QVERIFY(!h.Memo1->isReadOnly());
+    QCOMPARE(h.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(h.Memo1->document()->blockCount(), 21);
+    const QStringList lines = h.Memo1->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.front(), QStringLiteral("This relatively large form must be entered very carefully."));
+    QCOMPARE(lines[1], QStringLiteral("First it is necessary to make an accurate description "));
+    QCOMPARE(lines[17], QStringLiteral("by pressing Esc. "));
+    QCOMPARE(lines[19], QStringLiteral("Ok button. But data entering must be complete and correct."));
+    QCOMPARE(lines[20], QString());
+    QVERIFY(!h.isVisible());
+}
+
+void TestHelp::keepsEditsAndClosesByF1()
+{
+    SpektrumFixture fx;
+    TForm6 &h = *fx.help;
+    h.show();
+    QVERIFY(QTest::qWaitForWindowActive(&h));
+    h.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h.Memo1, QStringLiteral("my note"));
+    QTest::keyPress(h.Memo1, Qt::Key_F1);
+    QVERIFY(h.isVisible()); // F1 acts on its release
+    QTest::keyRelease(h.Memo1, Qt::Key_F1);
+    QVERIFY(!h.isVisible());
+    h.show();
+    QVERIFY(h.Memo1->toPlainText().endsWith(QLatin1String("correct.\nmy note")));
+}
+
+// Opened from the modal direct-entry window, the help goes along with it, so the modal window
+// does not block it.
+void TestHelp::usableFromTheModalWindow()
+{
+    SpektrumFixture fx;
+    QWidget *parentSeen = nullptr;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(fx.w.get()));
+        QTest::mouseClick(fx.button(3), Qt::LeftButton);
+        shown = fx.help->isVisible();
+        parentSeen = fx.help->parentWidget();
+        QTest::keyClick(fx.help->Memo1, Qt::Key_F1);
+        QTest::keyClick(fx.edit(1), Qt::Key_Escape);
+    });
+    QCOMPARE(fx.w->exec(), int(QDialog::Rejected));
+    QVERIFY(shown);
+    QCOMPARE(parentSeen, fx.w.get());
+    QVERIFY(!fx.help->isVisible());
+    QCOMPARE(fx.c.SuppressExitCheck[1], std::uint16_t(0));
+
+    // Opened with no modal window, it stands on its own again.
+    fx.help->show();
+    QCOMPARE(fx.help->parentWidget(), nullptr);
+    QVERIFY(fx.help->isWindow());
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
