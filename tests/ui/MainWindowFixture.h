@@ -60,7 +60,12 @@ struct MainWindowFixture {
     }
 
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    void clickRadio(int n) { click(w().RadioButton(n)); }
+    // On the indicator: a short caption leaves the middle of the button outside its click area.
+    void clickRadio(int n)
+    {
+        QRadioButton *b = w().RadioButton(n);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    }
 
     // Clicks into the field and types over its text; the leave or Enter is up to the caller.
     void typeInto(int edit, const QString &text)

@@ -11,6 +11,7 @@ private slots:
     void windowAndText();
     void keepsEditsAndClosesByF1();
     void usableFromTheModalWindow();
+    void returnFromHelpRewritesTheFields();
 };
 
 void TestHelp::windowAndText()
@@ -26,10 +27,12 @@ void TestHelp::windowAndText()
     QCOMPARE(h.Memo1->document()->blockCount(), 21);
     const QStringList lines = h.Memo1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 21);
-    QCOMPARE(lines.front(), QStringLiteral("This relatively large form must be entered very carefully."));
+    QCOMPARE(lines.front(),
+        QStringLiteral("This relatively large form must be entered very carefully."));
     QCOMPARE(lines[1], QStringLiteral("First it is necessary to make an accurate description "));
     QCOMPARE(lines[17], QStringLiteral("by pressing Esc. "));
-    QCOMPARE(lines[19], QStringLiteral("Ok button. But data entering must be complete and correct."));
+    QCOMPARE(
+        lines[19], QStringLiteral("Ok button. But data entering must be complete and correct."));
     QCOMPARE(lines[20], QString());
     QVERIFY(!h.isVisible());
 }
@@ -75,6 +78,21 @@ void TestHelp::usableFromTheModalWindow()
     fx.help->show();
     QCOMPARE(fx.help->parentWidget(), nullptr);
     QVERIFY(fx.help->isWindow());
+}
+
+// Coming back from the help window runs the activation: a text typed and never checked is
+// replaced by the stored value.
+void TestHelp::returnFromHelpRewritesTheFields()
+{
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    fx.enter(3, QStringLiteral("junk"), false);
+    QTest::keyClick(fx.edit(3), Qt::Key_F1);
+    QVERIFY(QTest::qWaitForWindowActive(fx.help.get()));
+    QCOMPARE(fx.edit(3)->text(), QStringLiteral("junk"));
+    fx.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.w.get()));
+    QCOMPARE(fx.edit(3)->text(), QStringLiteral("2E+4"));
 }
 
 QTEST_MAIN(TestHelp)

@@ -167,8 +167,11 @@ void TestSchema::yUnitFollowsTheLoadMode()
     const QRect diff = difference(stress, relative);
     QVERIFY(!diff.isEmpty());
     QVERIFY2(QRect(12, 33, 45, 18).contains(diff),
-        qPrintable(QStringLiteral("%1 %2 %3 %4").arg(diff.x()).arg(diff.y()).arg(diff.width()).arg(
-            diff.height())));
+        qPrintable(QStringLiteral("%1 %2 %3 %4")
+                       .arg(diff.x())
+                       .arg(diff.y())
+                       .arg(diff.width())
+                       .arg(diff.height())));
 
     c.AbsoluteInput = true;
     c.LoadQuantity = 'M';

@@ -44,7 +44,10 @@ struct SpektrumFixture {
         return QTest::qWaitForWindowActive(w.get());
     }
 
-    QLineEdit *edit(int n) const { return w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
+    QLineEdit *edit(int n) const
+    {
+        return w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+    }
     QLabel *label(const char *name) const { return w->findChild<QLabel *>(QLatin1String(name)); }
     QRadioButton *radio(int n) const
     {

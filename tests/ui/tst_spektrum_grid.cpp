@@ -331,7 +331,7 @@ void TestSpektrumGrid::multipleAxisX()
 
 void TestSpektrumGrid::multipleAxisXRefusals()
 {
-    for (const QString& text : { QStringLiteral("0"), QStringLiteral("-2"), QStringLiteral("x"),
+    for (const QString &text : { QStringLiteral("0"), QStringLiteral("-2"), QStringLiteral("x"),
              QStringLiteral("1E+306") }) {
         SpektrumFixture fx;
         QVERIFY(fx.open());
@@ -410,7 +410,7 @@ void TestSpektrumGrid::realBoxClosedFromTimer()
     QVERIFY(fx.open());
     QString seen;
     QTimer::singleShot(50, [&seen] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             seen = box->windowTitle() + QLatin1Char('|') + box->text();
             box->accept();
         }

@@ -57,8 +57,7 @@ void TestSpektrumModes::loadModeRoundTrip()
     const QImage before = fx.w->findChild<schema::PaintBox *>("PaintBox1")->picture();
     QTest::mouseClick(fx.radio(11), Qt::LeftButton);
     QVERIFY(!fx.c.AbsoluteInput);
-    QCOMPARE(texts(fx, 22, 5),
-        (QStringList { " 1.400", " 1.200", " 1.000", " 0.800", " 0.600" }));
+    QCOMPARE(texts(fx, 22, 5), (QStringList { " 1.400", " 1.200", " 1.000", " 0.800", " 0.600" }));
     QVERIFY(near(fx.c.GridLoads[0], 1.4));
     QVERIFY(fx.label("RatioHeader")->isVisible());
     QVERIFY(!fx.label("LoadLetter")->isVisible());
@@ -68,8 +67,8 @@ void TestSpektrumModes::loadModeRoundTrip()
 
     QTest::mouseClick(fx.radio(3), Qt::LeftButton);
     QVERIFY(fx.c.AbsoluteInput);
-    QCOMPARE(texts(fx, 22, 5),
-        (QStringList { "  700.0", "  600.0", "  500.0", "  400.0", "  300.0" }));
+    QCOMPARE(
+        texts(fx, 22, 5), (QStringList { "  700.0", "  600.0", "  500.0", "  400.0", "  300.0" }));
     QVERIFY(near(fx.c.GridLoads[4], 300));
     QVERIFY(!fx.label("RatioHeader")->isVisible());
     QVERIFY(fx.label("LoadLetter")->isVisible());
@@ -85,9 +84,12 @@ void TestSpektrumModes::loadHeaders_data()
     QTest::addColumn<QString>("ratio");
     const QString s = vizo::kSigma;
     QTest::newRow("stress") << 'P' << '1' << s << QStringLiteral(" %1  / %1").arg(s);
-    QTest::newRow("moment") << 'M' << '1' << "M" << "M  /M";
-    QTest::newRow("force") << 'N' << '2' << "F" << " F  / F";
-    QTest::newRow("bearing force") << 'N' << '4' << "P" << " P  / P";
+    QTest::newRow("moment") << 'M' << '1' << "M"
+                            << "M  /M";
+    QTest::newRow("force") << 'N' << '2' << "F"
+                           << " F  / F";
+    QTest::newRow("bearing force") << 'N' << '4' << "P"
+                                   << " P  / P";
 }
 
 void TestSpektrumModes::loadHeaders()
@@ -316,7 +318,8 @@ void TestSpektrumModes::okByAcceleratorChecksTheCell()
     QVERIFY(fx.open());
     fx.enter(6, QStringLiteral("10"), false);
     QTest::keyClick(fx.edit(6), Qt::Key_K, Qt::AltModifier);
-    QTRY_COMPARE(boxes.texts(), QStringList { QStringLiteral("Entry must be greater than foregoing") });
+    QTRY_COMPARE(
+        boxes.texts(), QStringList { QStringLiteral("Entry must be greater than foregoing") });
     QVERIFY(fx.w->isVisible());
     QCOMPARE(fx.c.InputCycles[0], 150000.0);
 }

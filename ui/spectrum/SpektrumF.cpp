@@ -86,10 +86,10 @@ void TSpektrum_F::buildLoadGroup()
 {
     m_loadGroup = new QGroupBox(QStringLiteral(" Axis  y  (input of load) "), this);
     m_loadGroup->setGeometry(8, 278, 190, 112);
-    RadioButton3 = radio(m_loadGroup, QStringLiteral("Absolute"), QStringLiteral("RadioButton3"),
-        12, 24);
-    m_relative = radio(m_loadGroup, QStringLiteral("Relative"), QStringLiteral("RadioButton11"),
-        100, 24);
+    RadioButton3
+        = radio(m_loadGroup, QStringLiteral("Absolute"), QStringLiteral("RadioButton3"), 12, 24);
+    m_relative
+        = radio(m_loadGroup, QStringLiteral("Relative"), QStringLiteral("RadioButton11"), 100, 24);
     RadioButton3->setChecked(true);
     label(m_loadGroup, QStringLiteral("Rated load :"), 12, 54);
     Label58 = label(m_loadGroup, vizo::kSigma, 14, 80, QStringLiteral("Label58"));
@@ -101,8 +101,8 @@ void TSpektrum_F::buildCycleGroup()
 {
     m_cycleGroup = new QGroupBox(QStringLiteral(" Axis  x  (input of cycles) "), this);
     m_cycleGroup->setGeometry(204, 278, 190, 112);
-    RadioButton8 = radio(m_cycleGroup, QStringLiteral("Cumulative"),
-        QStringLiteral("RadioButton8"), 12, 24);
+    RadioButton8
+        = radio(m_cycleGroup, QStringLiteral("Cumulative"), QStringLiteral("RadioButton8"), 12, 24);
     m_class = radio(m_cycleGroup, QStringLiteral("Class"), QStringLiteral("RadioButton9"), 116, 24);
     RadioButton8->setChecked(true);
     label(m_cycleGroup, QStringLiteral("Spectrum length :"), 12, 54);
@@ -132,7 +132,6 @@ void TSpektrum_F::buildButtons()
         auto *button = new QPushButton(QString::fromLatin1(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry(x, 462, 90, 36);
-        button->setAutoDefault(false);
         this->*b.member = button;
         x += 96;
     }
@@ -171,8 +170,8 @@ void TSpektrum_F::buildGrid()
     m_edits[0] = field(m_gridGroup, 1, 112, 10, 30);
     for (int r = 0; r < 20; ++r) {
         const int y = 70 + 21 * r;
-        m_levelLabels[r] = label(m_gridGroup, QString(), 14, y + 3,
-            QStringLiteral("Label%1").arg(3 + r));
+        m_levelLabels[r]
+            = label(m_gridGroup, QString(), 14, y + 3, QStringLiteral("Label%1").arg(3 + r));
         m_levelLabels[r]->setFixedWidth(30);
         m_edits[21 + r] = field(m_gridGroup, 22 + r, 50, y, 70);
         m_edits[1 + r] = field(m_gridGroup, 2 + r, 124, y, 70);

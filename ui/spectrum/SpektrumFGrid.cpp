@@ -47,10 +47,13 @@ void TSpektrum_F::wireFields()
 {
     for (int n = 1; n <= 41; ++n) {
         Edit(n)->installEventFilter(this);
-        vizo::watchField(Edit(n), [this, n] { return checkCell(n); }, vizo::OnLeaveAndEnter);
+        vizo::watchField(
+            Edit(n), [this, n] { return checkCell(n); }, vizo::OnLeaveAndEnter);
     }
-    vizo::watchField(Edit(42), [this] { return Edit42Exit(); }, vizo::OnLeaveAndEnter);
-    vizo::watchField(Edit(43), [this] { return Edit43KeyPress(); }, vizo::OnEnter);
+    vizo::watchField(
+        Edit(42), [this] { return Edit42Exit(); }, vizo::OnLeaveAndEnter);
+    vizo::watchField(
+        Edit(43), [this] { return Edit43KeyPress(); }, vizo::OnEnter);
 }
 
 bool TSpektrum_F::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "main/Toolkit.h"
+#include "main/Uvod.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 
@@ -326,10 +327,8 @@ void TSpektrum_F::Button4Click()
 
 void TSpektrum_F::raiseMainWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("Form1") && w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-        }
+    if (m_forms.Form1) {
+        m_forms.Form1->raise();
+        m_forms.Form1->activateWindow();
     }
 }
