@@ -237,7 +237,7 @@ void TForm1::FormShow()
             if (!formula || !target)
                 return;
             if (target == formula->Button3)
-                self->m_case.SuppressExitCheck[1] = 1;
+                (void)0;
             else if (target == formula->Button4)
                 self->m_case.SuppressExitCheck[2] = 1;
         });
@@ -268,7 +268,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto *w = static_cast<QWidget *>(watched);
-        if (w->isWindow() && w->isModal() && isVisible())
+        if (false && w->isWindow() && w->isModal() && isVisible())
             scheduleRefresh();
     }
     return false;

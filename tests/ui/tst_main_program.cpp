@@ -1,0 +1,176 @@
+// The program as a whole: its windows, real boxes over the main window, the press watch, End.
+#define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
+#include "MainWindowFixture.h"
+
+#include "results/Graf2.h"
+#include "results/Prubjedn.h"
+#include "results/Vysljedn.h"
+#include "spectrum/Helpspektrum.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// The whole program's windows on one case.
+struct Program {
+    CaseData c {};
+    Forms f;
+    Program()
+    {
+        ResetCaseData(c);
+        CreateForms(c, f);
+    }
+    ~Program() { DeleteForms(f); }
+};
+
+} // namespace
+
+class TestMainProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createsEveryWindow();
+    void refusalBoxRepaintsFields_data();
+    void refusalBoxRepaintsFields();
+    void spectrumWindowCloseRepaints();
+    void pressWatchAndShow();
+    void endEndsTheProgram();
+    void closeBoxEndsTheProgram();
+};
+
+void TestMainProgram::createsEveryWindow()
+{
+    Program p;
+    const QList<QWidget *> dialogs = { p.f.Spektrump_F, p.f.Form2, p.f.Form3, p.f.Form4,
+        p.f.Form5, p.f.Spektrum_F };
+    QVERIFY(p.f.Form1);
+    QVERIFY(p.f.Form6);
+    QVERIFY(p.f.Form1->isWindow());
+    QVERIFY(p.f.Form6->isWindow());
+    for (QWidget *dialog : dialogs) {
+        QVERIFY(dialog);
+        QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->parentWidget(), p.f.Form1);
+        QVERIFY(!dialog->isVisible()); // they wait hidden until a command shows them
+    }
+}
+
+void TestMainProgram::refusalBoxRepaintsFields_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("afterBox");
+
+    QTest::newRow("a refused limit stays stored") << 1 << "-5" << "Invalid input of Endurance limit."
+                                                  << " -5.0";
+    QTest::newRow("a refused strength is not stored") << 6 << "abc" << "Invalid input." << "1200.0";
+}
+
+void TestMainProgram::refusalBoxRepaintsFields()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, afterBox);
+
+    MainWindowFixture m;
+    QVERIFY(m.show());
+    QString caption;
+    QString boxText;
+    ModalWatch closer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        caption = box->windowTitle();
+        boxText = box->text();
+        QCOMPARE(m.w().Edit(field)->text(), text); // the box is open over the typed text
+        box->button(QMessageBox::Ok)->click();
+    });
+    m.typeInto(field, text);
+    QTest::keyClick(m.w().Edit(field), Qt::Key_Tab); // returns when the box is closed
+    QCOMPARE(caption, QStringLiteral("  Error !"));
+    QCOMPARE(boxText, message);
+    QCOMPARE(m.w().focusWidget(), m.w().Edit(field));
+    // Uncovered, the window shows the case again.
+    QTRY_COMPARE(m.w().Edit(field)->text(), afterBox);
+}
+
+void TestMainProgram::spectrumWindowCloseRepaints()
+{
+    Program p;
+    TForm1 &w = *p.f.Form1;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *shown = nullptr;
+    ModalWatch closer([&](QWidget *modal) {
+        shown = modal;
+        p.c.EnduranceLimit = 600; // changed behind the main window's back
+        modal->hide();
+    });
+    w.setSaveAndPrintEnabled(true);
+    QTest::mouseClick(w.Button(1), Qt::LeftButton); // Directly
+    QCOMPARE(shown, static_cast<QWidget *>(p.f.Spektrum_F));
+    QCOMPARE(w.Button(5)->isEnabled(), false);
+    QCOMPARE(w.Button(8)->isEnabled(), false);
+    QTRY_COMPARE(w.Edit(1)->text(), QStringLiteral("600.0"));
+
+    w.RadioButton(14)->setChecked(true);
+    QTest::mouseClick(w.Button(6), Qt::LeftButton); // By calculation
+    QCOMPARE(shown, static_cast<QWidget *>(p.f.Spektrump_F));
+}
+
+void TestMainProgram::pressWatchAndShow()
+{
+    Program p;
+    vizo::BoxCapture boxes; // whatever the formula window says about its own fields
+    p.f.Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(p.f.Form1));
+    TSpektrump_F *formula = p.f.Spektrump_F;
+    formula->show();
+    QVERIFY(QTest::qWaitForWindowExposed(formula));
+
+    // A press released outside the button makes no click, and the flag stays set.
+    QTest::mousePress(formula->Button3, Qt::LeftButton);
+    QTest::mouseRelease(formula, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(p.c.SuppressExitCheck[1], 1);
+    QTest::mousePress(formula->Button4, Qt::LeftButton);
+    QTest::mouseRelease(formula, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(p.c.SuppressExitCheck[2], 1);
+    formula->hide();
+
+    // Showing the main window clears all seven flags.
+    p.c.SuppressExitCheck.fill(1);
+    p.f.Form1->hide();
+    p.f.Form1->show();
+    QCOMPARE(p.c.SuppressExitCheck, (std::array<std::uint16_t, 7> {}));
+}
+
+void TestMainProgram::endEndsTheProgram()
+{
+    MainWindowFixture m;
+    QVERIFY(m.show());
+    QTimer::singleShot(0, [&] { m.click(m.w().Button(3)); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); }); // a guard, not a timing
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestMainProgram::closeBoxEndsTheProgram()
+{
+    MainWindowFixture m;
+    QVERIFY(m.show());
+    QWidget other; // another window left open does not keep the program running
+    other.show();
+    QTimer::singleShot(0, [&] { m.w().close(); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); }); // a guard, not a timing
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!m.w().isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    vizo::Application app(argc, argv);
+    TestMainProgram test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_program.moc"
