@@ -41,6 +41,7 @@ private slots:
     void haibachFollowsExponent_data();
     void haibachFollowsExponent();
     void refusedValueShownAfterPainting();
+    void repaintSparesTyping();
     void clickOnCalculationWhileRefused();
     void trigger_data();
     void trigger();
@@ -52,7 +53,8 @@ void TestMainWindow::startUp()
     QVERIFY(m.show());
     TForm1 &w = m.w();
 
-    QCOMPARE(w.windowTitle(), QStringLiteral("VIZO - Service life calculations        Version 2.1"));
+    QCOMPARE(
+        w.windowTitle(), QStringLiteral("VIZO - Service life calculations        Version 2.1"));
     QCOMPARE(w.minimumSize(), QSize(580, 506));
     QCOMPARE(w.maximumSize(), QSize(580, 506));
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -111,7 +113,8 @@ void TestMainWindow::entry_data()
     auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("Edit1 plain number") << 1 << "450" << false << 1 << none << limit << 450.0 << none << off;
-    row("Edit1 leading blank") << 1 << " 450" << false << 1 << none << limit << 450.0 << none << off;
+    row("Edit1 leading blank") << 1 << " 450" << false << 1 << none << limit << 450.0 << none
+                               << off;
     row("Edit1 exponent form") << 1 << "4.5e2" << false << 1 << none << limit << 450.0 << none
                                << off;
     row("Edit1 by Enter") << 1 << "500" << true << 1 << none << limit << 500.0 << none << off;
@@ -121,20 +124,20 @@ void TestMainWindow::entry_data()
                        << none << on;
     row("Edit1 empty") << 1 << "" << false << 1 << kInvalidLimit << limit << kNotChecked << none
                        << on;
-    row("Edit1 negative stays stored") << 1 << "-450" << true << 1 << kInvalidLimit << limit
-                                       << -450.0 << "-450" << on;
+    row("Edit1 negative stays stored")
+        << 1 << "-450" << true << 1 << kInvalidLimit << limit << -450.0 << "-450" << on;
     row("Edit1 equal to static strength")
         << 1 << "1200" << false << 1
         << "Endurance limit can not be greater than ultimate strength(yield point) ." << limit
         << 1200.0 << none << on;
-    row("Edit1 just below static strength") << 1 << "1199.9" << false << 1 << none << limit
-                                            << 1199.9 << none << off;
-    row("Edit1 gears have no static test") << 1 << "1200" << false << 2 << none << limit
-                                           << 1200.0 << none << off;
+    row("Edit1 just below static strength")
+        << 1 << "1199.9" << false << 1 << none << limit << 1199.9 << none << off;
+    row("Edit1 gears have no static test")
+        << 1 << "1200" << false << 2 << none << limit << 1200.0 << none << off;
 
     const QString base = QStringLiteral("BaseCycles");
-    row("Edit2 half shown in its format") << 2 << "0.5" << false << 1 << none << base << 0.5
-                                          << "5E-1" << off;
+    row("Edit2 half shown in its format")
+        << 2 << "0.5" << false << 1 << none << base << 0.5 << "5E-1" << off;
     row("Edit2 stores what was typed, shows it rounded")
         << 2 << "1234567" << false << 1 << none << base << 1234567.0 << "1.235E+6" << off;
     row("Edit2 refused, rewritten all the same")
@@ -148,11 +151,11 @@ void TestMainWindow::entry_data()
     row("Edit3 by Enter") << 3 << "6" << true << 1 << none << exponent << 6.0 << none << off;
 
     const QString haibach = QStringLiteral("HaibachExponent");
-    row("Edit4 above the exponent") << 4 << "9.5" << false << 1 << none << haibach << 9.5 << none
-                                    << off;
+    row("Edit4 above the exponent")
+        << 4 << "9.5" << false << 1 << none << haibach << 9.5 << none << off;
     row("Edit4 equal to the exponent")
-        << 4 << "5" << false << 1 << "Haibach exponent must be greater than Exponent w."
-        << haibach << 5.0 << none << on;
+        << 4 << "5" << false << 1 << "Haibach exponent must be greater than Exponent w." << haibach
+        << 5.0 << none << on;
     row("Edit4 no number") << 4 << "x" << true << 1
                            << "Invalid input of Haibach exponent correction." << haibach
                            << kNotChecked << none << on;
@@ -168,23 +171,22 @@ void TestMainWindow::entry_data()
     const QString factor = QStringLiteral("RelativeStaticFactor");
     row("Edit6 plain number") << 6 << "1500" << false << 1 << none << strength << 1500.0 << none
                               << off;
-    row("Edit6 by Enter") << 6 << "1500" << true << 1 << none << strength << 1500.0 << none
-                          << off;
+    row("Edit6 by Enter") << 6 << "1500" << true << 1 << none << strength << 1500.0 << none << off;
     row("Edit6 equal to endurance limit, not stored")
         << 6 << "450" << false << 1
         << "Ultimate strength (yield point) can not be smaller than endurance limit." << strength
         << 1200.0 << none << on;
-    row("Edit6 negative, not stored") << 6 << "-1" << false << 1 << "Invalid input." << strength
-                                      << 1200.0 << none << on;
-    row("Edit6 gear coefficient of 1") << 6 << "1" << false << 2
-                                       << "Coefficient must be greater than 1." << factor << 2.5
-                                       << none << on;
-    row("Edit6 gear coefficient stored as factor") << 6 << "1.6" << false << 2 << none << factor
-                                                   << 1.6 << none << off;
-    row("Edit6 gear coefficient stored as strength") << 6 << "1.6" << true << 3 << none
-                                                     << strength << 1.6 << none << off;
-    row("Edit6 bearings take any positive number") << 6 << "0.5" << false << 4 << none
-                                                   << strength << 0.5 << none << off;
+    row("Edit6 negative, not stored")
+        << 6 << "-1" << false << 1 << "Invalid input." << strength << 1200.0 << none << on;
+    row("Edit6 gear coefficient of 1")
+        << 6 << "1" << false << 2 << "Coefficient must be greater than 1." << factor << 2.5 << none
+        << on;
+    row("Edit6 gear coefficient stored as factor")
+        << 6 << "1.6" << false << 2 << none << factor << 1.6 << none << off;
+    row("Edit6 gear coefficient stored as strength")
+        << 6 << "1.6" << true << 3 << none << strength << 1.6 << none << off;
+    row("Edit6 bearings take any positive number")
+        << 6 << "0.5" << false << 4 << none << strength << 0.5 << none << off;
 }
 
 void TestMainWindow::entry()
@@ -237,7 +239,8 @@ void TestMainWindow::haibachFollowsExponent_data()
     QTest::newRow("exponent 6") << "6" << 11.0 << "11.0" << QString();
     QTest::newRow("exponent 2.5") << "2.5" << 4.0 << "4.0" << QString();
     QTest::newRow("exponent 1, refused only later")
-        << "1" << 1.0 << "1.0" << "Haibach exponent must be greater than Exponent w.";
+        << "1" << 1.0 << "1.0"
+        << "Haibach exponent must be greater than Exponent w.";
 }
 
 void TestMainWindow::haibachFollowsExponent()
@@ -280,6 +283,20 @@ void TestMainWindow::refusedValueShownAfterPainting()
     QCOMPARE(boxes.texts(), (QStringList { kInvalidLimit, QStringLiteral("Invalid input.") }));
 }
 
+void TestMainWindow::repaintSparesTyping()
+{
+    MainWindowFixture m;
+    QVERIFY(m.show());
+    m.typeInto(1, QStringLiteral("12"));
+    m.w().Edit(1)->repaint(); // what each key and the cursor cause
+    QCoreApplication::processEvents();
+    QCOMPARE(m.w().Edit(1)->text(), QStringLiteral("12"));
+
+    m.w().repaint(); // the whole window, as a command asks
+    QCoreApplication::processEvents();
+    QCOMPARE(m.w().Edit(1)->text(), QStringLiteral("450.0"));
+}
+
 void TestMainWindow::clickOnCalculationWhileRefused()
 {
     MainWindowFixture m;
@@ -301,12 +318,13 @@ void TestMainWindow::trigger_data()
     QTest::addColumn<QString>("fieldText");
 
     const QString edition = QString::fromUtf8(EditionText);
-    QTest::newRow("Enter shows the edition, no check") << int(Qt::Key_Return) << "  Info !"
-                                                       << edition << "5.0";
-    QTest::newRow("a letter then takes its effect") << int(Qt::Key_X) << "  Info !" << edition
-                                                    << "5.0x";
+    QTest::newRow("Enter shows the edition, no check")
+        << int(Qt::Key_Return) << "  Info !" << edition << "5.0";
+    QTest::newRow("a letter then takes its effect")
+        << int(Qt::Key_X) << "  Info !" << edition << "5.0x";
     QTest::newRow("leaving is the ordinary check") << int(Qt::Key_Tab) << "  Error !"
-                                                   << "Invalid input of Exponent." << "qzq";
+                                                   << "Invalid input of Exponent."
+                                                   << "qzq";
 }
 
 void TestMainWindow::trigger()

@@ -98,11 +98,13 @@ void TestMainModes::damageType_data()
         << QStringList { "Endurance limit", s, "Hlim", "Base number of cycles", "Hlim", "q", "H",
                "Relative", "Z", "NT", "", kHint3 }
         << "100" << 5 << true << false;
-    QTest::newRow("bearings")
-        << 0 << 4 << QStringList { "5000.0", "1E+6", "3.0000", "5.6667", "0.8", "10000.0" }
-        << QStringList { "Basic dynamic load rating", "C", "", "Number of cycles for  C", "c", "p",
-               "", "Basic static load rating", "C", "0", "[N]", "" }
-        << "001" << 7 << false << false;
+    QTest::newRow("bearings") << 0 << 4
+                              << QStringList { "5000.0", "1E+6", "3.0000", "5.6667", "0.8",
+                                     "10000.0" }
+                              << QStringList { "Basic dynamic load rating", "C", "",
+                                     "Number of cycles for  C", "c", "p", "",
+                                     "Basic static load rating", "C", "0", "[N]", "" }
+                              << "001" << 7 << false << false;
 }
 
 void TestMainModes::damageType()
@@ -255,8 +257,10 @@ void TestMainModes::loadUnit_data()
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("ratedSymbol");
 
-    QTest::newRow("moment") << 0 << 6 << QString::fromUtf8("[N\u00B7m]") << 'M' << "M" << "M";
-    QTest::newRow("force") << 0 << 7 << "[N]" << 'N' << "F" << "F";
+    QTest::newRow("moment") << 0 << 6 << QString::fromUtf8("[N\u00B7m]") << 'M' << "M"
+                            << "M";
+    QTest::newRow("force") << 0 << 7 << "[N]" << 'N' << "F"
+                           << "F";
     QTest::newRow("back to stress") << 6 << 5 << "[MPa]" << 'P' << "R" << vizo::kSigma;
 }
 
@@ -297,11 +301,13 @@ void TestMainModes::axis_data()
     QTest::addColumn<QString>("rowName");
     QTest::addColumn<QString>("word");
 
-    QTest::newRow("hours") << 0 << 11 << "[hrs]" << 'H' << "Base number of hours" << "hours";
+    QTest::newRow("hours") << 0 << 11 << "[hrs]" << 'H' << "Base number of hours"
+                           << "hours";
     QTest::newRow("kilometers") << 0 << 12 << "[km]" << 'K' << "Base number of kilometers"
                                 << "kilometers";
     QTest::newRow("hours with bearings relabel row 2")
-        << 4 << 11 << "[hrs]" << 'H' << "Base number of hours" << "hours";
+        << 4 << 11 << "[hrs]" << 'H' << "Base number of hours"
+        << "hours";
     QTest::newRow("back to cycles") << 12 << 10 << "[cyc]" << 'C' << "Base number of cycles"
                                     << "cycles";
 }
@@ -330,8 +336,8 @@ void TestMainModes::axis()
     QCOMPARE(m.f.Spektrump_F->Label36->text(), unit);
     QCOMPARE(m.f.Spektrump_F->Label44->text(), unit);
     QCOMPARE(m.f.Spektrump_F->Label52->text(), word);
-    QCOMPARE(m.f.Spektrump_F->GroupBox2->title(),
-        QStringLiteral("Axis  x  (cumulative %1)").arg(word));
+    QCOMPARE(
+        m.f.Spektrump_F->GroupBox2->title(), QStringLiteral("Axis  x  (cumulative %1)").arg(word));
     QCOMPARE(m.savePrint(), kOff);
 }
 

@@ -41,8 +41,8 @@ private slots:
 void TestMainProgram::createsEveryWindow()
 {
     Program p;
-    const QList<QWidget *> dialogs = { p.f.Spektrump_F, p.f.Form2, p.f.Form3, p.f.Form4,
-        p.f.Form5, p.f.Spektrum_F };
+    const QList<QWidget *> dialogs
+        = { p.f.Spektrump_F, p.f.Form2, p.f.Form3, p.f.Form4, p.f.Form5, p.f.Spektrum_F };
     QVERIFY(p.f.Form1);
     QVERIFY(p.f.Form6);
     QVERIFY(p.f.Form1->isWindow());
@@ -62,9 +62,12 @@ void TestMainProgram::refusalBoxRepaintsFields_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("afterBox");
 
-    QTest::newRow("a refused limit stays stored") << 1 << "-5" << "Invalid input of Endurance limit."
+    QTest::newRow("a refused limit stays stored") << 1 << "-5"
+                                                  << "Invalid input of Endurance limit."
                                                   << " -5.0";
-    QTest::newRow("a refused strength is not stored") << 6 << "abc" << "Invalid input." << "1200.0";
+    QTest::newRow("a refused strength is not stored") << 6 << "abc"
+                                                      << "Invalid input."
+                                                      << "1200.0";
 }
 
 void TestMainProgram::refusalBoxRepaintsFields()

@@ -17,16 +17,16 @@ namespace {
 // Two checked fields and a button: a field refuses the text "bad".
 struct Fixture {
     QWidget window;
-    QLineEdit* a = nullptr;
-    QLineEdit* b = nullptr;
-    QPushButton* button = nullptr;
+    QLineEdit *a = nullptr;
+    QLineEdit *b = nullptr;
+    QPushButton *button = nullptr;
     int checksA = 0;
     int checksB = 0;
     int clicks = 0;
 
     explicit Fixture(vizo::CheckTrigger triggers = vizo::OnLeaveAndEnter)
     {
-        auto* layout = new QVBoxLayout(&window);
+        auto *layout = new QVBoxLayout(&window);
         a = new QLineEdit(&window);
         b = new QLineEdit(&window);
         button = new QPushButton(QStringLiteral("Go"), &window);
@@ -43,7 +43,7 @@ struct Fixture {
         a->setFocus();
     }
 
-    static bool accept(QLineEdit* field, int& count, const char* message)
+    static bool accept(QLineEdit *field, int &count, const char *message)
     {
         ++count;
         if (field->text() != QLatin1String("bad"))
@@ -102,7 +102,7 @@ void TestToolkit::errorReportText()
 void TestToolkit::exceptionFromClickIsReported()
 {
     QWidget window;
-    auto* button = new QPushButton(QStringLiteral("Fail"), &window);
+    auto *button = new QPushButton(QStringLiteral("Fail"), &window);
     button->resize(80, 30);
     int after = 0;
     int runs = 0;
@@ -235,7 +235,7 @@ void TestToolkit::realBoxIsNoLeave()
     QString seenText;
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             seenCaption = box->windowTitle();
             seenText = box->text();
@@ -253,7 +253,7 @@ void TestToolkit::realBoxIsNoLeave()
 void TestToolkit::keyPreviewActsOnRelease()
 {
     QDialog dialog;
-    auto* field = new QLineEdit(&dialog);
+    auto *field = new QLineEdit(&dialog);
     QList<int> released;
     vizo::installKeyPreview(&dialog, { Qt::Key_Escape, Qt::Key_F1 }, [&](int key) {
         released << key;
@@ -276,7 +276,7 @@ void TestToolkit::keyPreviewActsOnRelease()
     QCOMPARE(released.size(), 2);
 }
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     vizo::Application app(argc, argv);
     TestToolkit test;

@@ -35,16 +35,15 @@ QFont labelFont(LabelRole role)
         return vizo::uiFont(FontFace::SansSerif, 15);
     case LabelRole::Subscript:
         return vizo::uiFont(FontFace::Arial, 11);
-    case LabelRole::Hint:
-        return vizo::uiFont(FontFace::SansSerif, 11);
     case LabelRole::Subtitle:
         return vizo::uiFont(FontFace::SansSerif, 11, false, true);
     case LabelRole::Name:
+    case LabelRole::Hint:
         return vizo::uiFont(FontFace::SansSerif, 11);
     case LabelRole::Unit:
         break;
     }
-    return vizo::uiFont(vizo::FontFace::SansSerif, 12);
+    return vizo::uiFont(FontFace::SansSerif, 12);
 }
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -174,7 +173,8 @@ void TForm1::setSaveAndPrintEnabled(bool enabled)
 
 void TForm1::writeFields(int exponentWidth, int exponentDecimals, bool rewriteEdit5)
 {
-    auto show = [](QLineEdit *edit, const std::string &s) { edit->setText(QString::fromStdString(s)); };
+    auto show
+        = [](QLineEdit *edit, const std::string &s) { edit->setText(QString::fromStdString(s)); };
     show(Edit(1), FormatFixed(m_case.EnduranceLimit, 5, 1));
     show(Edit(2), FormatExponent(m_case.BaseCycles));
     show(Edit(3), FormatFixed(m_case.Exponent, exponentWidth, exponentDecimals));
@@ -237,7 +237,7 @@ void TForm1::FormShow()
             if (!formula || !target)
                 return;
             if (target == formula->Button3)
-                (void)0;
+                self->m_case.SuppressExitCheck[1] = 1;
             else if (target == formula->Button4)
                 self->m_case.SuppressExitCheck[2] = 1;
         });
@@ -268,7 +268,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto *w = static_cast<QWidget *>(watched);
-        if (false && w->isWindow() && w->isModal() && isVisible())
+        if (w->isWindow() && w->isModal() && isVisible())
             scheduleRefresh();
     }
     return false;

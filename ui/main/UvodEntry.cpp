@@ -51,12 +51,18 @@ private:
 void TForm1::watchFields()
 {
     using vizo::watchField;
-    watchField(Edit(1), [this] { return Edit1Exit(); }, vizo::OnLeaveAndEnter);
-    watchField(Edit(2), [this] { return Edit2Exit(); }, vizo::OnLeave);
-    watchField(Edit(3), [this] { return Edit3Exit(); }, vizo::OnLeaveAndEnter);
-    watchField(Edit(4), [this] { return Edit4Exit(); }, vizo::OnLeaveAndEnter);
-    watchField(Edit(5), [this] { return Edit5Exit(); }, vizo::OnLeave);
-    watchField(Edit(6), [this] { return Edit6Exit(); }, vizo::OnLeaveAndEnter);
+    watchField(
+        Edit(1), [this] { return Edit1Exit(); }, vizo::OnLeaveAndEnter);
+    watchField(
+        Edit(2), [this] { return Edit2Exit(); }, vizo::OnLeave);
+    watchField(
+        Edit(3), [this] { return Edit3Exit(); }, vizo::OnLeaveAndEnter);
+    watchField(
+        Edit(4), [this] { return Edit4Exit(); }, vizo::OnLeaveAndEnter);
+    watchField(
+        Edit(5), [this] { return Edit5Exit(); }, vizo::OnLeave);
+    watchField(
+        Edit(6), [this] { return Edit6Exit(); }, vizo::OnLeaveAndEnter);
     // Installed after the check, so it sees each key first.
     new KeyPressWatch(Edit(3), [this](QKeyEvent *key) {
         const int k = key->key();

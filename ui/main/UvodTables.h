@@ -42,7 +42,6 @@ struct ButtonSpec {
     const char *caption;
     int x, y, w, h;
 };
-inline constexpr int kButtonCount = 8;
 extern const std::array<ButtonSpec, 7> kButtons;
 
 struct EditSpec {
@@ -62,8 +61,9 @@ struct PlacedText {
     int x;
 };
 
-// One damage type: visibility, load units, the labels of the main window, the defaults and the
-// field formats. Texts marked "by material" or "the load unit" are filled in when applied.
+// One damage type: visibility, load units, the labels of the main window, the defaults (none:
+// the field keeps its value) and the field formats. A label text marked nullptr is filled in
+// when applied, from the material or the load unit.
 struct DamageTypeRow {
     char code;
     bool rows45Visible;
@@ -83,11 +83,10 @@ struct DamageTypeRow {
     PlacedText label1; // its subscript; text nullptr: by material
     const char *label10; // static row unit; nullptr: the load unit
     const char *label22; // hint under the static row
-    std::optional<double> enduranceLimit, baseCycles, exponent, haibachExponent,
-        cortenDolanFactor, staticStrength, relativeStaticFactor;
+    std::optional<double> enduranceLimit, baseCycles, exponent, haibachExponent, cortenDolanFactor,
+        staticStrength, relativeStaticFactor;
     int exponentWidth, exponentDecimals; // Edit3 and Edit4
     bool rewriteEdit5;
-    bool edit6Relative; // Edit6 shows RelativeStaticFactor
     bool palmgrenOnly; // the Wöhler diagram draws Palmgren only
     int presetLoadUnit; // load unit set before the buttons are switched; -1 none
     int resetLoadUnit; // load unit set after the buttons are switched; -1 none
