@@ -7,7 +7,9 @@
 #include "results/Vysljedn.h"
 #include "spectrum/Helpspektrum.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -132,13 +134,31 @@ void TestMainProgram::pressWatchAndShow()
     formula->show();
     QVERIFY(QTest::qWaitForWindowExposed(formula));
 
-    // A press released outside the button makes no click, and the flag stays set.
+    // A press swallowed because the formula window's focused field refuses to be left (its
+    // start-up Smax of 0) makes no click either; its flag does not outlive it.
+    QVERIFY(formula->focusWidget() && formula->focusWidget()->inherits("QLineEdit"));
     QTest::mousePress(formula->Button3, Qt::LeftButton);
-    QTest::mouseRelease(formula, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(formula->Button3, Qt::LeftButton);
+    QTRY_COMPARE(p.c.SuppressExitCheck[1], 0);
+    QVERIFY(!boxes.boxes.isEmpty());
+
+    // The press sets the flag before anything else sees it; a press released outside the
+    // button makes no click, and the flag is cleared again once the press is over, so the
+    // direct-entry grid's checks are not left off.
+    auto *smax = qobject_cast<QLineEdit *>(formula->focusWidget());
+    QVERIFY(smax);
+    smax->setText(QStringLiteral("660"));
+    boxes.clear();
+    QTest::mousePress(formula->Button3, Qt::LeftButton);
     QCOMPARE(p.c.SuppressExitCheck[1], 1);
+    QTest::mouseRelease(formula->Button3, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTRY_COMPARE(p.c.SuppressExitCheck[1], 0);
     QTest::mousePress(formula->Button4, Qt::LeftButton);
-    QTest::mouseRelease(formula, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(p.c.SuppressExitCheck[2], 1);
+    QTest::mouseRelease(formula->Button4, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTRY_COMPARE(p.c.SuppressExitCheck[2], 0);
+    QVERIFY(formula->isVisible()); // no click: Esc did not run
+    QCOMPARE(boxes.texts(), QStringList());
     formula->hide();
 
     // Showing the main window clears all seven flags.

@@ -227,6 +227,7 @@ namespace {
         }
 
         std::vector<std::function<void(QWidget *)>> hooks;
+        std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> swallowed;
 
     protected:
         // A press reaches the window (QWindow) before Qt hands the focus to the widget under the
@@ -245,7 +246,14 @@ namespace {
                 return false;
             for (auto &hook : hooks)
                 hook(target);
-            return !leaveFocusedField(target, mouse->globalPosition().toPoint());
+            if (leaveFocusedField(target, mouse->globalPosition().toPoint()))
+                return false;
+            // The press is swallowed: no release and no click will reach its target.
+            for (auto &[button, done] : swallowed) {
+                if (button == target)
+                    QTimer::singleShot(0, button, done);
+            }
+            return true;
         }
 
     private:
@@ -352,6 +360,38 @@ namespace {
     };
 
 } // namespace
+
+namespace {
+
+    class PressEnd : public QObject {
+    public:
+        PressEnd(QWidget *button, std::function<void()> done)
+            : QObject(button)
+            , m_done(std::move(done))
+        {
+            button->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                QTimer::singleShot(0, this, [this] { m_done(); });
+            return false;
+        }
+
+    private:
+        std::function<void()> m_done;
+    };
+
+} // namespace
+
+void afterPressEnds(QWidget *button, std::function<void()> done)
+{
+    InputWatch::instance().swallowed.emplace_back(button, done);
+    new PressEnd(button, std::move(done));
+}
 
 void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease)
 {

@@ -95,6 +95,11 @@ FieldCheck *watchField(QLineEdit *field, std::function<bool()> check, CheckTrigg
 // Installed on first use; hooks stay for the rest of the run.
 void addPressHook(std::function<void(QWidget *target)> hook);
 
+// Runs `done` once a left press on `button` has ended, after the release (and any click it
+// made) has been handled; also when the press was released outside the button, and when the
+// press never reached the button because a field refused to be left.
+void afterPressEnds(QWidget *button, std::function<void()> done);
+
 // Runs `onRelease(key)` when one of `keys` is released anywhere in `window` (not on auto-repeat),
 // before the window's fields see it; presses of those keys are swallowed so that no built-in
 // reaction (a dialog's Esc) runs.

@@ -58,14 +58,7 @@ void TSpektrum_F::wireFields()
 
 bool TSpektrum_F::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        const std::array<QObject *, 3> pressed { m_reset, m_help, m_esc };
-        for (int flag = 0; flag < 3; ++flag) {
-            if (watched == pressed[flag])
-                QTimer::singleShot(0, this, [this, flag] { pressEnded(flag); });
-        }
-    } else if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn) {
         for (int n = 1; n <= 41; ++n) {
             if (watched == Edit(n))
                 m_case.CurrentCell = static_cast<std::uint16_t>(n);

@@ -82,9 +82,10 @@ void TSpektrum_F::wireControls()
         }
     });
     // The flag lasts for its press only: the click's handler clears it, and a press released
-    // outside its button (no click) is cleared once the release has been handled.
-    for (QPushButton *button : pressed)
-        button->installEventFilter(this);
+    // outside its button (no click), or swallowed because another field refused to be left,
+    // is cleared once the press is over.
+    for (int flag = 0; flag < 3; ++flag)
+        vizo::afterPressEnds(pressed[flag], [this, flag] { pressEnded(flag); });
 
     vizo::installKeyPreview(this, { Qt::Key_F1, Qt::Key_Escape }, [this](int key) {
         if (key == Qt::Key_F1)

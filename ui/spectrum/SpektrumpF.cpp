@@ -66,6 +66,10 @@ TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    // The main window's press watch sets a flag on a press of Help or Esc; it lasts for that
+    // press only, so a press released outside the button does not leave the grid's checks off.
+    vizo::afterPressEnds(Button3, [this] { m_case.SuppressExitCheck[1] = 0; });
+    vizo::afterPressEnds(Button4, [this] { m_case.SuppressExitCheck[2] = 0; });
     vizo::installKeyPreview(
         this, { Qt::Key_F1, Qt::Key_Escape }, [this](int key) { FormKeyUp(key); });
 
