@@ -168,8 +168,11 @@ private:
 
     void onFocusOut(Qt::FocusReason reason)
     {
+        // A hidden field is not left by the user: its window closed or is being destroyed, and
+        // the focus goes with it.
         if (!checksOnLeave() || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason || g_refocusing || g_checkRunning) {
+            || reason == Qt::PopupFocusReason || g_refocusing || g_checkRunning
+            || !m_field->isVisible()) {
             return;
         }
         if (m_leaveChecked) {
