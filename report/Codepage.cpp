@@ -85,6 +85,11 @@ std::string Utf8ToCp1250(std::string_view utf8)
             else
                 u = (u << 6) | (next & 0x3F);
         }
+        // An overlong form would smuggle a control byte (a line end) past the checks made on
+        // the UTF-8 text; surrogates and values past U+10FFFF are no characters at all.
+        constexpr std::array<char32_t, 4> kLeast = { 0, 0x80, 0x800, 0x10000 };
+        if (ok && (u < kLeast[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)))
+            ok = false;
         if (!ok) {
             // One malformed byte gives one "?"; the next byte starts afresh.
             out += '?';

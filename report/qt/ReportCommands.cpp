@@ -39,9 +39,26 @@ std::string dateText()
 {
     return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
 }
+
+// The locale's long time format (with seconds) without the time zone that Qt adds to it: a
+// report shows the time as the desktop's clock does, "10:11:12".
+QString longTimeFormatWithoutZone()
+{
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || ch != QLatin1Char('t'))
+            kept += ch;
+    }
+    return kept.trimmed();
+}
+
 std::string timeText()
 {
-    return QLocale().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+    return QLocale().toString(QTime::currentTime(), longTimeFormatWithoutZone()).toStdString();
 }
 
 // Neither filter nor default extension: the name is used exactly as chosen.

@@ -343,9 +343,13 @@ void TestReportWriter::codesLine()
 void TestReportWriter::namesInCodePage1250()
 {
     CaseData c = exampleCase();
-    const std::string bytes = written(c, "/home/jiří/zkouška\u20AC\u4E2D\nx.txt");
-    QVERIFY(
-        bytes.find("  File name: /home/ji\xF8\xED/zkou\x9Aka\x80??x.txt\r\n") != std::string::npos);
+    // An overlong line feed (C0 8A) and a surrogate are malformed bytes, not a line end.
+    const std::string bytes = written(c,
+        "/home/jiří/zkouška\u20AC\u4E2D\nx"
+        "\xC0\x8A"
+        "\xED\xA0\x80.txt");
+    QVERIFY(bytes.find("  File name: /home/ji\xF8\xED/zkou\x9Aka\x80??x?????.txt\r\n")
+        != std::string::npos);
     QCOMPARE(linesOf(bytes).size(), std::size_t(53));
 }
 

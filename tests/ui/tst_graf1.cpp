@@ -32,7 +32,7 @@ CaseData calculatedDefault()
     return c;
 }
 
-QImage picture(const CaseData& c, SpectrumChoice spectrum = SpectrumChoice::Class)
+QImage picture(const CaseData &c, SpectrumChoice spectrum = SpectrumChoice::Class)
 {
     QImage image(682, 397, QImage::Format_RGB32);
     QPainter p(&image);
@@ -41,7 +41,7 @@ QImage picture(const CaseData& c, SpectrumChoice spectrum = SpectrumChoice::Clas
 }
 
 // How many pixels of the rectangle have exactly this colour.
-int count(const QImage& image, const QRect& area, const QColor& colour)
+int count(const QImage &image, const QRect &area, const QColor &colour)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -52,10 +52,10 @@ int count(const QImage& image, const QRect& area, const QColor& colour)
 
 QRect around(Pixel p, int r) { return QRect(p.x - r, p.y - r, 2 * r + 1, 2 * r + 1); }
 
-std::vector<Pixel> points(const std::vector<std::optional<Pixel>>& list)
+std::vector<Pixel> points(const std::vector<std::optional<Pixel>> &list)
 {
     std::vector<Pixel> out;
-    for (const auto& p : list)
+    for (const auto &p : list)
         out.push_back(p.value_or(Pixel { -1, -1 }));
     return out;
 }
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(g.valid);
         QVERIFY(g.kx > 1e9);
         QVERIFY(g.xTicks.empty());
-        for (const auto& p : g.classPoints)
+        for (const auto &p : g.classPoints)
             QVERIFY(!p);
         QCOMPARE(g.knee, std::optional<Pixel>(Pixel { 350, 92 }));
         picture(c, SpectrumChoice::Both);
@@ -262,11 +262,11 @@ private slots:
         QCOMPARE(form.size(), QSize(699, 517));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* paintBox = form.findChild<QWidget*>("PaintBox1");
+        auto *paintBox = form.findChild<QWidget *>("PaintBox1");
         QVERIFY(paintBox);
         const QColor face = form.palette().color(QPalette::Button);
 
-        for (QCheckBox* box : form.CheckBoxes)
+        for (QCheckBox *box : form.CheckBoxes)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QCOMPARE(c.ShowHypothesis, (std::array<bool, 4> { false, false, false, false }));
         paintBox->grab();
@@ -288,13 +288,13 @@ private slots:
         CaseData c = calculatedDefault();
         Forms forms;
         TForm5 form(c, forms);
-        auto* both = form.findChild<QRadioButton*>("RadioButton3");
+        auto *both = form.findChild<QRadioButton *>("RadioButton3");
         QVERIFY(both);
         QTimer::singleShot(0, this, [&] {
             if (QApplication::activeModalWidget() != &form)
                 return;
             QTest::mouseClick(both, Qt::LeftButton, {}, QPoint(8, both->height() / 2));
-            QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
         });
         QCOMPARE(form.exec(), int(QDialog::Rejected));
         QCOMPARE(form.spectrumChoice(), SpectrumChoice::Both);

@@ -23,7 +23,7 @@ CaseData calculatedDefault()
     return c;
 }
 
-QImage picture(const CaseData& c, int h)
+QImage picture(const CaseData &c, int h)
 {
     QImage image(670, 390, QImage::Format_RGB32);
     QPainter p(&image);
@@ -31,7 +31,7 @@ QImage picture(const CaseData& c, int h)
     return image;
 }
 
-int count(const QImage& image, const QRect& area, const QColor& colour)
+int count(const QImage &image, const QRect &area, const QColor &colour)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -106,7 +106,10 @@ private slots:
         QCOMPARE(g.points[1], std::optional<Pixel>(Pixel { 50, 230 }));
         const QImage image = picture(c, Miner);
         QVERIFY(count(image, QRect(544, 104, 13, 13), QColor(0, 128, 0)) > 8);
-        QVERIFY(count(image, QRect(480, 20, 100, 18), QColor(0, 128, 0)) > 20); // "MINER"
+        // "MINER" is written in black; only the lines take the hypothesis colour.
+        const QRect title(480, 20, 100, 18);
+        QVERIFY(count(image, title, Qt::black) > 20);
+        QCOMPARE(count(image, title, QColor(0, 128, 0)), 0);
         QVERIFY(!g.failureX);
     }
 
@@ -146,17 +149,19 @@ private slots:
         Forms forms;
         TForm4 form(c, forms);
         QCOMPARE(form.size(), QSize(697, 485));
-        auto* haibach = form.findChild<QRadioButton*>("RadioButton3");
-        auto* palmgren = form.findChild<QRadioButton*>("RadioButton1");
+        auto *haibach = form.findChild<QRadioButton *>("RadioButton3");
+        auto *palmgren = form.findChild<QRadioButton *>("RadioButton1");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(c.ChartHypothesis, 'M');
-        QVERIFY(form.findChild<QRadioButton*>("RadioButton2")->isChecked());
+        QVERIFY(form.findChild<QRadioButton *>("RadioButton2")->isChecked());
 
         QTest::mouseClick(haibach, Qt::LeftButton, {}, QPoint(8, haibach->height() / 2));
         QCOMPARE(c.ChartHypothesis, 'H');
-        form.findChild<QWidget*>("PaintBox1")->grab();
-        QVERIFY(count(form.picture(), QRect(480, 20, 100, 18), QColor(255, 0, 0)) > 20);
+        form.findChild<QWidget *>("PaintBox1")->grab();
+        // The polyline turns red; the title stays black.
+        QVERIFY(count(form.picture(), QRect(50, 40, 520, 270), QColor(255, 0, 0)) > 100);
+        QCOMPARE(count(form.picture(), QRect(480, 20, 100, 18), QColor(255, 0, 0)), 0);
 
         form.hide();
         c.DamageType = '4';
@@ -164,8 +169,8 @@ private slots:
         QCOMPARE(c.ChartHypothesis, 'P');
         QVERIFY(palmgren->isChecked());
         QVERIFY(!palmgren->isHidden());
-        for (const char* name : { "RadioButton2", "RadioButton3", "RadioButton4" })
-            QVERIFY(form.findChild<QRadioButton*>(name)->isHidden());
+        for (const char *name : { "RadioButton2", "RadioButton3", "RadioButton4" })
+            QVERIFY(form.findChild<QRadioButton *>(name)->isHidden());
 
         form.hide();
         c.DamageType = '1';

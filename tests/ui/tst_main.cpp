@@ -325,6 +325,8 @@ void TestMainWindow::trigger_data()
     QTest::newRow("leaving is the ordinary check") << int(Qt::Key_Tab) << "  Error !"
                                                    << "Invalid input of Exponent."
                                                    << "qzq";
+    QTest::newRow("Delete types nothing")
+        << int(Qt::Key_Delete) << QString() << QString() << "qzq"; // though X11 gives it text
 }
 
 void TestMainWindow::trigger()
@@ -342,9 +344,14 @@ void TestMainWindow::trigger()
     m.typeInto(3, QStringLiteral("qzq"));
 
     vizo::BoxCapture boxes;
-    QTest::keyClick(m.w().Edit(3), Qt::Key(key));
-    QCOMPARE(boxes.texts(), QStringList { box });
-    QCOMPARE(boxes.boxes[0].caption, caption);
+    if (key == Qt::Key_Delete) // as X11 delivers it
+        QTest::sendKeyEvent(
+            QTest::Click, m.w().Edit(3), Qt::Key_Delete, QStringLiteral("\x7f"), {});
+    else
+        QTest::keyClick(m.w().Edit(3), Qt::Key(key));
+    QCOMPARE(boxes.texts(), box.isNull() ? QStringList() : QStringList { box });
+    if (!box.isNull())
+        QCOMPARE(boxes.boxes[0].caption, caption);
     QCOMPARE(m.w().Edit(3)->text(), fieldText);
     QCOMPARE(QApplication::focusWidget(), m.w().Edit(3));
     if (caption == QLatin1String("  Info !"))

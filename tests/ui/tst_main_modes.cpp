@@ -129,6 +129,11 @@ void TestMainModes::damageType()
     QCOMPARE(m.c.DamageType, char('0' + button));
     QCOMPARE(fieldTexts(w), fields);
     QCOMPARE(typeLabels(w), labels);
+    for (int n : { 17, 2, 20, 19, 3, 11, 6, 9, 14, 1, 10, 22 }) {
+        const QLabel *label = w.Label(n);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+            qPrintable(label->objectName() + QLatin1String(" cut: ") + label->text()));
+    }
     QCOMPARE(enabledUnits(w), units);
     QVERIFY(w.RadioButton(unitButton)->isChecked());
     for (QWidget *row : { static_cast<QWidget *>(w.Edit(4)), static_cast<QWidget *>(w.Label(7)),

@@ -17,11 +17,11 @@ class TestPrubjedn : public QObject {
 private:
     CaseData m_case {};
     Forms m_forms;
-    TForm3* form() { return m_forms.Form3; }
+    TForm3 *form() { return m_forms.Form3; }
 
-    QLabel* label(const QString& name)
+    QLabel *label(const QString &name)
     {
-        auto* l = form()->findChild<QLabel*>(name);
+        auto *l = form()->findChild<QLabel *>(name);
         if (!l)
             qFatal("no label %s", qPrintable(name));
         return l;
@@ -84,9 +84,9 @@ private slots:
         TForm3 fresh(m_case, m_forms);
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Course of damages on single levels"));
         QCOMPARE(fresh.width(), 709);
-        QVERIFY(!fresh.findChild<QLabel*>("LevelLabel1")->isHidden());
-        QVERIFY(fresh.findChild<QLabel*>("LevelLabel2")->isHidden());
-        QVERIFY(!fresh.findChild<QLabel*>("SumLabel1")->isHidden());
+        QVERIFY(!fresh.findChild<QLabel *>("LevelLabel1")->isHidden());
+        QVERIFY(fresh.findChild<QLabel *>("LevelLabel2")->isHidden());
+        QVERIFY(!fresh.findChild<QLabel *>("SumLabel1")->isHidden());
     }
 
     void defaultCase()
@@ -161,21 +161,21 @@ private slots:
         CalculateCase(m_case);
         QStringList seen;
         QTimer::singleShot(0, this, [&] {
-            QWidget* table = QApplication::activeModalWidget();
+            QWidget *table = QApplication::activeModalWidget();
             seen << (table ? table->objectName() : QString());
             if (!table)
                 return;
             QTimer::singleShot(0, this, [&] {
-                QWidget* chart = QApplication::activeModalWidget();
+                QWidget *chart = QApplication::activeModalWidget();
                 seen << (chart ? chart->objectName() : QString());
                 if (chart)
                     QTest::keyClick(chart, Qt::Key_Escape);
                 QTimer::singleShot(0, this, [&] {
-                    if (QWidget* w = QApplication::activeModalWidget())
+                    if (QWidget *w = QApplication::activeModalWidget())
                         QTest::keyClick(w, Qt::Key_Escape);
                 });
             });
-            QTest::mouseClick(table->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+            QTest::mouseClick(table->findChild<QPushButton *>("Button2"), Qt::LeftButton);
         });
         QCOMPARE(form()->exec(), int(QDialog::Rejected));
         QCOMPARE(seen, QStringList({ "Form3", "Form4" }));

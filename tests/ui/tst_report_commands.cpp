@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -151,10 +152,16 @@ void TestReportCommands::saveReplacesTheOldFile()
     const QString name = m_dir.filePath("replaced.txt");
     writeFile(name, QByteArray(5000, 'x'));
     CaseData c = exampleCase();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     SaveReportTo(c, name);
+    QLocale::setDefault(QLocale::system());
     const auto lines = fixtures::linesOf(readAll(name).toStdString());
     QCOMPARE(lines.size(), std::size_t(53));
     QCOMPARE(lines[3], "  File name: " + name.toStdString());
+    // The short date and the time with its seconds, without a time zone.
+    const QRegularExpression dateLine(
+        R"(^  Date - \d\d\.\d\d\.\d\d         Time   - \d\d:\d\d:\d\d$)");
+    QVERIFY2(dateLine.match(QString::fromStdString(lines[4])).hasMatch(), lines[4].c_str());
     QCOMPARE(
         lines.back(), std::string("     1         0.0044       0.0000     0.0009      0.0102"));
 }

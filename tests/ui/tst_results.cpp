@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -19,12 +20,18 @@ private:
     CaseData m_case {};
     Forms m_forms;
 
-    QString text(const char* name)
+    QString text(const char *name)
     {
-        auto* label = m_forms.Form2->findChild<QLabel*>(QString::fromLatin1(name));
+        auto *label = m_forms.Form2->findChild<QLabel *>(QString::fromLatin1(name));
         if (!label)
             qFatal("no label %s", name);
         return label->text();
+    }
+    // The whole text shows: a label cuts off what runs past its width.
+    bool fits(const char *name)
+    {
+        auto *label = m_forms.Form2->findChild<QLabel *>(QString::fromLatin1(name));
+        return label && label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
     }
     QStringList row(int first)
     {
@@ -74,8 +81,15 @@ private slots:
         QCOMPARE(text("Label17"), QStringLiteral("Safety factor to the endurance limit"));
         QCOMPARE(text("Label20"), QStringLiteral("Static safety factor (to  the max. load)"));
         QCOMPARE(text("LifeUnit"), QStringLiteral("[cyc]"));
-        QCOMPARE(m_forms.Form2->findChild<QLabel*>("Label23")->x(), 327);
-        QCOMPARE(m_forms.Form2->findChild<QLabel*>("Label30")->x(), 658);
+        QCOMPARE(m_forms.Form2->findChild<QLabel *>("Label23")->x(), 327);
+        QCOMPARE(m_forms.Form2->findChild<QLabel *>("Label30")->x(), 658);
+        for (auto *button : m_forms.Form2->findChildren<QPushButton *>()) {
+            const int margin
+                = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin
+                    <= button->width(),
+                qPrintable(button->text()));
+        }
     }
 
     void serviceLife_data()
@@ -125,6 +139,8 @@ private slots:
                                                << "";
         QTest::newRow("0.9996 rounds to 1 and warns") << 0.9996 << "1.000"
                                                       << "---->  Risk of static failure !";
+        QTest::newRow("bearings' 14.286 shows whole") << 14.2857 << "14.286"
+                                                      << "";
     }
     void staticWarning()
     {
@@ -135,6 +151,7 @@ private slots:
         m_case.StaticSafety = safety;
         m_forms.Form2->show();
         QCOMPARE(text("Label40"), shown);
+        QVERIFY(fits("Label40"));
         QCOMPARE(text("Label42"), warning);
     }
 
@@ -181,6 +198,7 @@ private slots:
         QCOMPARE(text("Label17"), QStringLiteral("Safety factor to the dynamic basic load rating"));
         QCOMPARE(
             text("Label20"), QStringLiteral("Safety factor to the staticic basic load rating"));
+        QVERIFY(fits("Label17"));
 
         // The next show of another type fills every column again.
         m_forms.Form2->hide();
@@ -207,23 +225,23 @@ private slots:
         CalculateCase(m_case);
         QStringList seen;
         QTimer::singleShot(0, this, [&] {
-            QWidget* results = QApplication::activeModalWidget();
+            QWidget *results = QApplication::activeModalWidget();
             seen << (results ? results->objectName() : QString());
             if (!results)
                 return;
             QTimer::singleShot(0, this, [&] {
-                QWidget* opened = QApplication::activeModalWidget();
+                QWidget *opened = QApplication::activeModalWidget();
                 seen << (opened ? opened->objectName() : QString());
                 if (opened)
                     QTest::keyClick(opened, Qt::Key_Escape);
                 QTimer::singleShot(0, this, [&] {
-                    QWidget* back = QApplication::activeModalWidget();
+                    QWidget *back = QApplication::activeModalWidget();
                     seen << (back ? back->objectName() : QString());
                     if (back)
                         QTest::keyClick(back, Qt::Key_Escape);
                 });
             });
-            QTest::mouseClick(results->findChild<QPushButton*>(button), Qt::LeftButton);
+            QTest::mouseClick(results->findChild<QPushButton *>(button), Qt::LeftButton);
         });
         QCOMPARE(m_forms.Form2->exec(), int(QDialog::Rejected));
         QCOMPARE(seen, QStringList({ "Form2", window, "Form2" }));

@@ -255,6 +255,24 @@ void TestSpektrumGrid::levelCountRowsAndLabels()
     };
     QCOMPARE(shownLabels(), (QStringList { "5", "4", "3", "2", "1" }));
     QCOMPARE(fx.w->LevelLabel(0)->objectName(), QStringLiteral("Label3"));
+
+    // The level-count line reads "Number of levels", " p", the field, "(max. 20]", each clear of
+    // the next and inside the group.
+    QList<QRect> line;
+    for (const char *text : { "Number of levels", " p", "", "(max. 20]" }) {
+        QWidget *part = fx.edit(1);
+        for (QLabel *l : fx.edit(1)->parentWidget()->findChildren<QLabel *>()) {
+            if (*text && l->text() == QLatin1String(text))
+                part = l;
+        }
+        const QFontMetrics metrics(part->font());
+        const auto *l = qobject_cast<QLabel *>(part);
+        line << QRect(part->pos(),
+            l ? QSize(metrics.horizontalAdvance(l->text()), part->height()) : part->size());
+    }
+    for (int i = 1; i < line.size(); ++i)
+        QVERIFY2(line[i - 1].right() < line[i].left(), qPrintable(QString::number(i)));
+    QVERIFY(line.back().right() < fx.edit(1)->parentWidget()->width());
     QCOMPARE(fx.w->LevelLabel(19)->objectName(), QStringLiteral("Label22"));
 
     fx.enter(1, QStringLiteral("3"));

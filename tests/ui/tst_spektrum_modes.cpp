@@ -382,6 +382,17 @@ void TestSpektrumModes::refusedCellCanLeave()
     case 3:
         QVERIFY(fx.help->isVisible());
         QVERIFY(fx.w->isVisible());
+        // Coming back from the help: the refused value is still there, and is checked again
+        // before anything (Ok) can take it.
+        fx.help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.help.get()));
+        fx.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.w.get()));
+        QTRY_COMPARE(
+            boxes.texts(), QStringList { QStringLiteral("Entry must be greater than foregoing") });
+        QCOMPARE(fx.w->focusWidget(), fx.edit(3));
+        QCOMPARE(fx.edit(3)->text(), QStringLiteral("1E+3"));
+        fx.help->hide();
         break;
     default:
         QVERIFY(!fx.w->isVisible());

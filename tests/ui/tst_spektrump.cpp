@@ -121,6 +121,7 @@ private slots:
     void escKeepsGeneratedSpectrum();
     void multipleAxis_data();
     void multipleAxis();
+    void multipleAxisRefused_data();
     void multipleAxisRefused();
     void helpKey();
     void paintBoxShowsSchema();
@@ -245,9 +246,9 @@ void TestSpektrump::fieldChecks_data()
     QTest::newRow("Smin before a positive Smax is refused")
         << QByteArray("Edit44") << 0.0 << 0.0 << 3000.0 << "100" << false << bad << "MinLoad"
         << 100.0 << n1 << 0.0 << QByteArray("Edit44") << "100";
-    QTest::newRow("Smax with a comma is no number, nothing stored")
+    QTest::newRow("Smax with a comma is no number and stores 0")
         << QByteArray("Edit42") << 700.0 << 300.0 << 3000.0 << "7,5" << false << bad << "MaxLoad"
-        << 700.0 << n1 << 660.0 << QByteArray("Edit42") << "7,5";
+        << 0.0 << n1 << 660.0 << QByteArray("Edit42") << "7,5";
     QTest::newRow("Smax over a negative Smin, by Enter")
         << QByteArray("Edit42") << 0.0 << -50.0 << 3000.0 << "100" << true << QString() << "MaxLoad"
         << 100.0 << n1 << 85.0 << QByteArray("Edit42") << "100";
@@ -567,16 +568,28 @@ void TestSpektrump::multipleAxis()
     QCOMPARE(rig.c.CyclesAtMin, 2 * length);
 }
 
+void TestSpektrump::multipleAxisRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("no number stores 0") << "x2" << 0.0;
+    QTest::newRow("a factor that would overflow the counts") << "1E+306" << 1e306;
+}
+
 void TestSpektrump::multipleAxisRefused()
 {
+    QFETCH(QString, text);
+    QFETCH(double, stored);
     Rig rig;
     rig.c.MaxLoad = 700;
     QVERIFY(rig.open("Edit48"));
     vizo::BoxCapture boxes;
-    rig.enter("Edit48", "0", true);
+    rig.enter("Edit48", text, true);
     QCOMPARE(boxes.texts(), QStringList { "Incorrect number format." });
-    QCOMPARE(rig.c.AxisMultiple, 0.0);
+    QCOMPARE(rig.c.AxisMultiple, stored);
     QCOMPARE(rig.c.GridCycles[0], 3000.0);
+    QCOMPARE(rig.c.CyclesAtMax, 3000.0);
     // Leaving the field checks nothing.
     boxes.clear();
     QTest::keyClick(rig.edit("Edit48"), Qt::Key_Tab);

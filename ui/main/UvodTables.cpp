@@ -5,6 +5,8 @@ namespace uvod {
 namespace {
     constexpr const char *kSigmaText = "\u03C3";
     constexpr int row(int n) { return 46 + 28 * (n - 1); } // y of the n-th curve row
+    // Wide enough for "Flim" and "Hlim"; a subscript may run under its row's field.
+    constexpr int kSubscriptWidth = 26;
 }
 
 const std::array<PanelSpec, kPanelCount> kPanels { {
@@ -18,12 +20,12 @@ const std::array<PanelSpec, kPanelCount> kPanels { {
 
 using R = LabelRole;
 const std::array<LabelSpec, kLabelCount> kLabels { {
-    { 4, R::Subscript, "e", 236, 40, 16 }, // Label1
+    { 4, R::Subscript, "e", 236, 40, kSubscriptWidth }, // Label1
     { 3, R::Symbol, kSigmaText, 222, row(1), 12 },
-    { 3, R::Subscript, "c", 234, row(2) + 6, 18 },
+    { 3, R::Subscript, "c", 234, row(2) + 6, kSubscriptWidth },
     { 3, R::Symbol, "N", 222, row(2), 12 },
     { 3, R::Name, "Exponent", 8, row(3), 205 }, // Label5
-    { 3, R::Subscript, "", 233, row(3) + 6, 18 },
+    { 3, R::Subscript, "", 233, row(3) + 6, kSubscriptWidth },
     { 3, R::Name, "Exponent  - Haibach", 8, row(4), 205 },
     { 3, R::Name, "Exponent correction - Corten Dolan", 8, row(5), 205 },
     { 4, R::Name, "Yield point", 8, 34, 200 },
@@ -37,7 +39,7 @@ const std::array<LabelSpec, kLabelCount> kLabels { {
     { 3, R::Name, "Endurance limit", 8, row(1), 205 },
     { 4, R::Subtitle, "(qasi-static strength)", 112, 7, 200 },
     { 3, R::Name, "Base number of cycles", 8, row(2), 205 },
-    { 3, R::Subscript, "c", 233, row(1) + 6, 18 }, // Label20
+    { 3, R::Subscript, "c", 233, row(1) + 6, kSubscriptWidth }, // Label20
     { 3, R::Unit, "[cyc.]", 331, row(2), 40 },
     { 4, R::Hint, "", 58, 66, 310 },
     { 3, R::Unit, "[MPa]", 331, row(1), 40 },

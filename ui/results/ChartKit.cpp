@@ -5,7 +5,7 @@
 
 namespace vizo::results {
 
-void textOut(QPainter& p, int x, int y, const QString& text)
+void textOut(QPainter &p, int x, int y, const QString &text)
 {
     const QFontMetrics metrics = p.fontMetrics();
     if (p.backgroundMode() == Qt::OpaqueMode)
@@ -13,7 +13,7 @@ void textOut(QPainter& p, int x, int y, const QString& text)
     p.drawText(x, y + metrics.ascent(), text);
 }
 
-PaintBox::PaintBox(QWidget* parent, int width, int height)
+PaintBox::PaintBox(QWidget *parent, int width, int height)
     : QWidget(parent)
     , m_picture(width, height, QImage::Format_RGB32)
 {
@@ -22,7 +22,7 @@ PaintBox::PaintBox(QWidget* parent, int width, int height)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintBox::paintEvent(QPaintEvent*)
+void PaintBox::paintEvent(QPaintEvent *)
 {
     if (render)
         render(m_picture);

@@ -49,22 +49,22 @@ inline std::optional<int> toPixel(double v)
 struct Pixel {
     int x = 0;
     int y = 0;
-    bool operator==(const Pixel&) const = default;
+    bool operator==(const Pixel &) const = default;
 };
 
 // Writes `text` with its top left corner at (x, y), on the painter's background when opaque.
-void textOut(QPainter& p, int x, int y, const QString& text);
+void textOut(QPainter &p, int x, int y, const QString &text);
 
 // A paint box: every paint renders the picture afresh through `render`, then copies it to the
 // screen in one piece.
 class PaintBox : public QWidget {
 public:
-    PaintBox(QWidget* parent, int width, int height);
-    std::function<void(QImage&)> render;
-    const QImage& picture() const { return m_picture; }
+    PaintBox(QWidget *parent, int width, int height);
+    std::function<void(QImage &)> render;
+    const QImage &picture() const { return m_picture; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage m_picture;

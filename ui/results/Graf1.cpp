@@ -14,7 +14,7 @@
 namespace {
 
 struct ButtonPlace {
-    const char* caption;
+    const char *caption;
     int x;
 };
 
@@ -31,7 +31,7 @@ const ButtonPlace kHypothesisBoxes[] = {
     { "Corten - Dolan", 339 },
 };
 
-void setTextColour(QWidget* w, const QColor& colour)
+void setTextColour(QWidget *w, const QColor &colour)
 {
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -41,7 +41,7 @@ void setTextColour(QWidget* w, const QColor& colour)
 
 } // namespace
 
-TForm5::TForm5(CaseData& c, Forms& f, QWidget* parent)
+TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -52,14 +52,14 @@ TForm5::TForm5(CaseData& c, Forms& f, QWidget* parent)
 
     m_paintBox = new vizo::results::PaintBox(this, 682, 397);
     m_paintBox->move(1, 6);
-    m_paintBox->render = [this](QImage& picture) {
+    m_paintBox->render = [this](QImage &picture) {
         QPainter p(&picture);
         vizo::woehler::draw(p, m_case, spectrumChoice(), palette().color(QPalette::Button));
     };
 
-    auto* group = new QButtonGroup(this);
+    auto *group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(QString::fromUtf8(kSpectrumButtons[i].caption), this);
+        auto *button = new QRadioButton(QString::fromUtf8(kSpectrumButtons[i].caption), this);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, true));
         button->move(kSpectrumButtons[i].x, 426);
@@ -75,7 +75,7 @@ TForm5::TForm5(CaseData& c, Forms& f, QWidget* parent)
     m_spectrumButtons[0]->setChecked(true);
 
     for (int h = 0; h < 4; ++h) {
-        auto* box = new QCheckBox(QString::fromUtf8(kHypothesisBoxes[h].caption), this);
+        auto *box = new QCheckBox(QString::fromUtf8(kHypothesisBoxes[h].caption), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(h + 1));
         box->move(kHypothesisBoxes[h].x, 458);
         box->adjustSize();
@@ -86,7 +86,7 @@ TForm5::TForm5(CaseData& c, Forms& f, QWidget* parent)
         CheckBoxes[h] = box;
     }
 
-    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    auto *back = new QPushButton(QStringLiteral("Back"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(555, 422, 98, 36);
     back->setAutoDefault(false);
@@ -106,9 +106,9 @@ vizo::woehler::SpectrumChoice TForm5::spectrumChoice() const
     return SpectrumChoice::Class;
 }
 
-const QImage& TForm5::picture() const { return m_paintBox->picture(); }
+const QImage &TForm5::picture() const { return m_paintBox->picture(); }
 
-void TForm5::showEvent(QShowEvent* event)
+void TForm5::showEvent(QShowEvent *event)
 {
     // The boxes mirror the record, whoever changed it last.
     for (int h = 0; h < 4; ++h)

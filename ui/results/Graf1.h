@@ -19,24 +19,24 @@ class PaintBox;
 
 class TForm5 : public QDialog {
 public:
-    TForm5(CaseData& c, Forms& f, QWidget* parent = nullptr);
+    TForm5(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
     // Palmgren, Miner, Haibach, Corten-Dolan; ticking one from code runs its reaction too.
-    std::array<QCheckBox*, 4> CheckBoxes {};
+    std::array<QCheckBox *, 4> CheckBoxes {};
 
     // The spectrum the radio buttons choose.
     vizo::woehler::SpectrumChoice spectrumChoice() const;
     // The last picture painted.
-    const QImage& picture() const;
+    const QImage &picture() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CheckBoxClick(int h, bool checked);
 
-    CaseData& m_case;
-    Forms& m_forms;
-    vizo::results::PaintBox* m_paintBox = nullptr;
-    std::array<QRadioButton*, 3> m_spectrumButtons {}; // class, cumulative, both
+    CaseData &m_case;
+    Forms &m_forms;
+    vizo::results::PaintBox *m_paintBox = nullptr;
+    std::array<QRadioButton *, 3> m_spectrumButtons {}; // class, cumulative, both
 };

@@ -17,13 +17,13 @@ namespace {
         return uiFont(FontFace::CourierNew, results::pointsToPixels(points), bold);
     }
 
-    void setPen(QPainter& p, const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine)
+    void setPen(QPainter &p, const QColor &colour, int width, Qt::PenStyle style = Qt::SolidLine)
     {
         QPen pen(colour, width, style);
         p.setPen(pen);
     }
 
-    void line(QPainter& p, const std::optional<Pixel>& a, const std::optional<Pixel>& b)
+    void line(QPainter &p, const std::optional<Pixel> &a, const std::optional<Pixel> &b)
     {
         if (a && b)
             p.drawLine(a->x, a->y, b->x, b->y);
@@ -42,7 +42,7 @@ namespace {
         }
     }
 
-    void drawCaptions(QPainter& p, const CaseData& c, SpectrumChoice spectrum)
+    void drawCaptions(QPainter &p, const CaseData &c, SpectrumChoice spectrum)
     {
         p.setFont(chartFont(12, true));
         textOut(p, 560, 370, QStringLiteral("log"));
@@ -89,7 +89,7 @@ namespace {
         }
     }
 
-    void drawAxes(QPainter& p)
+    void drawAxes(QPainter &p)
     {
         setPen(p, Qt::black, 1);
         p.drawLine(40, 350, 640, 350);
@@ -100,9 +100,9 @@ namespace {
         p.drawLine(50, 10, 45, 23);
     }
 
-    void drawLegend(QPainter& p, const CaseData& c)
+    void drawLegend(QPainter &p, const CaseData &c)
     {
-        static const char* const names[] = { "Palmgren", "Miner", "Haibach", "Corten Dolan" };
+        static const char *const names[] = { "Palmgren", "Miner", "Haibach", "Corten Dolan" };
         p.setFont(chartFont(10));
         for (int h = 0; h < 4; ++h) {
             if (!c.ShowHypothesis[h])
@@ -115,7 +115,7 @@ namespace {
         }
     }
 
-    void drawDecades(QPainter& p, const Geometry& g)
+    void drawDecades(QPainter &p, const Geometry &g)
     {
         setPen(p, Qt::black, 1);
         p.setFont(chartFont(10));
@@ -133,9 +133,9 @@ namespace {
             p.drawLine(46, *g.staticY, 52, *g.staticY);
     }
 
-    void drawCurves(QPainter& p, const CaseData& c, const Geometry& g)
+    void drawCurves(QPainter &p, const CaseData &c, const Geometry &g)
     {
-        const auto& show = c.ShowHypothesis;
+        const auto &show = c.ShowHypothesis;
         setPen(p, Qt::black, 1);
         line(p, g.snStart, g.knee);
         if (show[Palmgren]) {
@@ -172,11 +172,11 @@ namespace {
     }
 
     // The polyline joins the points that have a place in the diagram; each gets its marker.
-    void drawSpectrum(QPainter& p, const std::vector<std::optional<Pixel>>& points,
-        const QColor& colour, bool circles)
+    void drawSpectrum(QPainter &p, const std::vector<std::optional<Pixel>> &points,
+        const QColor &colour, bool circles)
     {
         std::optional<Pixel> last;
-        for (const auto& pt : points) {
+        for (const auto &pt : points) {
             if (!pt)
                 continue;
             setPen(p, colour, 1);
@@ -193,7 +193,7 @@ namespace {
 
 } // namespace
 
-void draw(QPainter& p, const CaseData& c, SpectrumChoice spectrum, const QColor& background)
+void draw(QPainter &p, const CaseData &c, SpectrumChoice spectrum, const QColor &background)
 {
     const QRect all = p.viewport();
     p.fillRect(all, background);

@@ -17,6 +17,6 @@ inline const QString kNoScaleNote
 
 // Paints the whole picture (682 x 397) from the case: the curves of the hypotheses that
 // ShowHypothesis names and the spectrum that `spectrum` chooses.
-void draw(QPainter& p, const CaseData& c, SpectrumChoice spectrum, const QColor& background);
+void draw(QPainter &p, const CaseData &c, SpectrumChoice spectrum, const QColor &background);
 
 } // namespace vizo::woehler

@@ -60,7 +60,7 @@ std::optional<int> Geometry::Y(double S) const
     return 350 - *y;
 }
 
-Geometry geometry(const CaseData& c)
+Geometry geometry(const CaseData &c)
 {
     Geometry g;
     const double nc = c.BaseCycles;

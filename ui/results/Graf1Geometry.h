@@ -49,6 +49,6 @@ struct Geometry {
     std::optional<int> Y(double S) const;
 };
 
-Geometry geometry(const CaseData& c);
+Geometry geometry(const CaseData &c);
 
 } // namespace vizo::woehler

@@ -13,7 +13,7 @@
 namespace {
 
 struct ButtonPlace {
-    const char* caption;
+    const char *caption;
     int x;
 };
 
@@ -26,7 +26,7 @@ const ButtonPlace kHypothesisButtons[] = {
 
 } // namespace
 
-TForm4::TForm4(CaseData& c, Forms& f, QWidget* parent)
+TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -37,15 +37,15 @@ TForm4::TForm4(CaseData& c, Forms& f, QWidget* parent)
 
     m_paintBox = new vizo::results::PaintBox(this, 670, 390);
     m_paintBox->move(9, 7);
-    m_paintBox->render = [this](QImage& picture) {
+    m_paintBox->render = [this](QImage &picture) {
         QPainter p(&picture);
         vizo::damagechart::draw(p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis),
             palette().color(QPalette::Button));
     };
 
-    auto* group = new QButtonGroup(this);
+    auto *group = new QButtonGroup(this);
     for (int h = 0; h < 4; ++h) {
-        auto* button = new QRadioButton(QString::fromLatin1(kHypothesisButtons[h].caption), this);
+        auto *button = new QRadioButton(QString::fromLatin1(kHypothesisButtons[h].caption), this);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(h + 1));
         button->move(kHypothesisButtons[h].x, 417);
         button->adjustSize();
@@ -61,7 +61,7 @@ TForm4::TForm4(CaseData& c, Forms& f, QWidget* parent)
         m_buttons[h] = button;
     }
 
-    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    auto *back = new QPushButton(QStringLiteral("Back"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(577, 413, 76, 33);
     back->setAutoDefault(false);
@@ -71,9 +71,9 @@ TForm4::TForm4(CaseData& c, Forms& f, QWidget* parent)
     vizo::setFixedFrame(this, 697, 485, true);
 }
 
-const QImage& TForm4::picture() const { return m_paintBox->picture(); }
+const QImage &TForm4::picture() const { return m_paintBox->picture(); }
 
-void TForm4::showEvent(QShowEvent* event)
+void TForm4::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);

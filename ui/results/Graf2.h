@@ -16,20 +16,20 @@ class PaintBox;
 
 class TForm4 : public QDialog {
 public:
-    TForm4(CaseData& c, Forms& f, QWidget* parent = nullptr);
+    TForm4(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
     // The last picture painted.
-    const QImage& picture() const;
+    const QImage &picture() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormShow();
     void RadioButtonClick(int h);
 
-    CaseData& m_case;
-    Forms& m_forms;
-    vizo::results::PaintBox* m_paintBox = nullptr;
-    std::array<QRadioButton*, 4> m_buttons {}; // Palmgren .. Corten-Dolan
+    CaseData &m_case;
+    Forms &m_forms;
+    vizo::results::PaintBox *m_paintBox = nullptr;
+    std::array<QRadioButton *, 4> m_buttons {}; // Palmgren .. Corten-Dolan
 };

@@ -42,12 +42,12 @@ int levelStep(int p)
     return 15;
 }
 
-Geometry geometry(const CaseData& c, int hypothesis)
+Geometry geometry(const CaseData &c, int hypothesis)
 {
     Geometry g;
     const int h = std::clamp(hypothesis, 0, 3);
     const int p = std::clamp<int>(c.LevelCount, 0, 20);
-    const auto& damage = c.LevelDamage[h];
+    const auto &damage = c.LevelDamage[h];
 
     double largest = 0;
     for (int k = 0; k < p; ++k)
@@ -72,7 +72,7 @@ Geometry geometry(const CaseData& c, int hypothesis)
 
 namespace {
 
-    const char* const kTitles[] = { "PALMGREN", "MINER", "HAIBACH", "CORTEN - DOLAN" };
+    const char *const kTitles[] = { "PALMGREN", "MINER", "HAIBACH", "CORTEN - DOLAN" };
 
     QFont chartFont(int points, bool bold = false)
     {
@@ -81,7 +81,7 @@ namespace {
 
 } // namespace
 
-void draw(QPainter& p, const CaseData& c, int hypothesis, const QColor& background)
+void draw(QPainter &p, const CaseData &c, int hypothesis, const QColor &background)
 {
     using results::textOut;
     const int h = std::clamp(hypothesis, 0, 3);
@@ -94,7 +94,7 @@ void draw(QPainter& p, const CaseData& c, int hypothesis, const QColor& backgrou
     p.setPen(QPen(Qt::black, 1));
 
     p.setFont(chartFont(12, true));
-    const char* const word = "Level";
+    const char *const word = "Level";
     for (int i = 0; i < 5; ++i)
         textOut(p, 5, 4 + 20 * i, QString(QChar::fromLatin1(word[i])));
     textOut(p, 440, 365, QStringLiteral("Damage on level"));
@@ -107,19 +107,19 @@ void draw(QPainter& p, const CaseData& c, int hypothesis, const QColor& backgrou
     p.drawLine(50, 10, 55, 23);
     p.drawLine(50, 10, 45, 23);
 
-    p.setPen(QPen(colour, 1));
+    // The hypothesis colour is for the lines; the title is a text like every other, black.
     p.setFont(chartFont(14, true));
     textOut(p, 480, 20, QString::fromLatin1(kTitles[h]));
     p.setFont(chartFont(12));
 
     const Geometry g = geometry(c, h);
-    const auto& damage = c.LevelDamage[h];
+    const auto &damage = c.LevelDamage[h];
     std::optional<Pixel> last;
     p.setBrush(background);
     for (std::size_t k = 0; k < g.points.size(); ++k) {
         const int m = static_cast<int>(k) + 1;
         const int y = g.levelY[k];
-        const auto& pt = g.points[k];
+        const auto &pt = g.points[k];
         if (pt) {
             p.setPen(QPen(colour, 2));
             if (last)

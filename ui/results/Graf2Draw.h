@@ -32,9 +32,9 @@ struct Geometry {
     std::optional<int> failureX; // x of the damage 1, when it fits the chart
 };
 
-Geometry geometry(const CaseData& c, int hypothesis);
+Geometry geometry(const CaseData &c, int hypothesis);
 
 // Paints the whole picture (670 x 390) for one hypothesis.
-void draw(QPainter& p, const CaseData& c, int hypothesis, const QColor& background);
+void draw(QPainter &p, const CaseData &c, int hypothesis, const QColor &background);
 
 } // namespace vizo::damagechart

@@ -16,16 +16,16 @@ const int kValueX[4] = { 181, 290, 399, 508 };
 constexpr int kLevelX = 77;
 constexpr int kWidth = 709;
 
-QLabel* label(QWidget* parent, const QString& name, int x, int y, int width, bool bold)
+QLabel *label(QWidget *parent, const QString &name, int x, int y, int width, bool bold)
 {
-    auto* l = new QLabel(parent);
+    auto *l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13, bold));
     l->setGeometry(x, y, width, 16);
     return l;
 }
 
-QString damageText(const CaseData& c, int h, double value)
+QString damageText(const CaseData &c, int h, double value)
 {
     if (c.DamageType == '4' && h != Palmgren)
         return QStringLiteral(" ");
@@ -34,7 +34,7 @@ QString damageText(const CaseData& c, int h, double value)
 
 } // namespace
 
-TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
+TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -45,14 +45,15 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
 
     label(this, QStringLiteral("LevelCaption"), 11, 27, 90, false)
         ->setText(QStringLiteral("Level number"));
-    // Spaced with blanks for Arial's widths, the face in which the names stand over the columns.
-    QLabel* header = label(this, QStringLiteral("Header"), 170, 27, 420, true);
+    // Spaced with blanks for a narrow face: the Arial stand-in keeps the names over their
+    // columns, where the system's wide sans would push them right.
+    QLabel *header = label(this, QStringLiteral("Header"), 170, 27, 420, true);
     header->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
     header->setText(
         QStringLiteral("Palmgren              Miner                Haibach         Corten-Dolan"));
 
     for (int r = 1; r <= 20; ++r) {
-        Row& row = m_rows[r - 1];
+        Row &row = m_rows[r - 1];
         const int y = 34 + 20 * r;
         row.level = label(this, QStringLiteral("LevelLabel%1").arg(r), kLevelX, y, 40, true);
         for (int h = 0; h < 4; ++h)
@@ -60,7 +61,7 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
                 kValueX[h], y, 100, false);
         const bool visible = r == 1;
         row.level->setVisible(visible);
-        for (QLabel* v : row.values)
+        for (QLabel *v : row.values)
             v->setVisible(visible);
     }
     m_totals.level = label(this, QStringLiteral("SumLabel"), kLevelX, 90, 40, true);
@@ -69,7 +70,7 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
         m_totals.values[h]
             = label(this, QStringLiteral("SumLabel%1").arg(h + 1), kValueX[h], 90, 100, true);
 
-    auto* graph = new QPushButton(QStringLiteral("Graph"), this);
+    auto *graph = new QPushButton(QStringLiteral("Graph"), this);
     graph->setObjectName(QStringLiteral("Button2"));
     graph->setGeometry(603, 7, 88, 37);
     graph->setAutoDefault(false);
@@ -77,7 +78,7 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
         if (m_forms.Form4)
             m_forms.Form4->exec();
     });
-    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    auto *back = new QPushButton(QStringLiteral("Back"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(604, 62, 88, 37);
     back->setAutoDefault(false);
@@ -87,7 +88,7 @@ TForm3::TForm3(CaseData& c, Forms& f, QWidget* parent)
     vizo::setFixedFrame(this, kWidth, 195, true);
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void TForm3::showEvent(QShowEvent *event)
 {
     FormPaint();
     QDialog::showEvent(event);
@@ -97,10 +98,10 @@ void TForm3::FormPaint()
 {
     const int p = std::clamp<int>(m_case.LevelCount, 1, 20);
     for (int r = 1; r <= 20; ++r) {
-        Row& row = m_rows[r - 1];
+        Row &row = m_rows[r - 1];
         const bool used = r <= p;
         row.level->setVisible(used);
-        for (QLabel* v : row.values)
+        for (QLabel *v : row.values)
             v->setVisible(used);
         if (!used)
             continue;

@@ -15,17 +15,20 @@ namespace {
 
 const int kColumnX[4] = { 327, 437, 548, 658 };
 constexpr int kCaptionX = 16;
-constexpr int kSymbolX = 282;
-constexpr int kUnitX = 300;
-// Right of the longest safety caption, left of the warning at 397.
-constexpr int kSafetySymbolX = 318;
+constexpr int kSymbolX = 240;
+constexpr int kUnitX = 284; // leaves a gap before the first column even for "[N·m]"
+// Right of the longest safety caption, with a value below 1 ending left of the warning at 397.
+constexpr int kSafetyCaptionWidth = 302;
+constexpr int kSafetySymbolX = 320;
 constexpr int kSafetyValueX = 356;
+// Wide enough for any factor; the warning, shown only below 1, never meets a long one.
+constexpr int kSafetyValueWidth = 120;
 
 struct LoadRow {
     char quantity;
-    const char* caption;
-    const char* unit;
-    const char* symbol; // UTF-8
+    const char *caption;
+    const char *unit;
+    const char *symbol; // UTF-8
 };
 
 const LoadRow kLoadRows[] = {
@@ -34,10 +37,10 @@ const LoadRow kLoadRows[] = {
     { 'N', "Equivalent force", "[N]", "F" },
 };
 
-QLabel* label(
-    QWidget* parent, const QString& name, int x, int y, int width, const QString& text = {})
+QLabel *label(
+    QWidget *parent, const QString &name, int x, int y, int width, const QString &text = {})
 {
-    auto* l = new QLabel(text, parent);
+    auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(x, y, width, 20);
     // Plain, so that the leading blanks of the fixed-format numbers stay.
@@ -46,24 +49,24 @@ QLabel* label(
 }
 
 // A symbol with its subscript, e.g. D with c.
-QString symbol(const QString& letter, const QString& subscript, const QString& tail = {})
+QString symbol(const QString &letter, const QString &subscript, const QString &tail = {})
 {
     return letter + QStringLiteral("<sub>") + subscript + QStringLiteral("</sub>") + tail;
 }
 
-QLabel* symbolLabel(QWidget* parent, int x, int y, int width, const QString& text)
+QLabel *symbolLabel(QWidget *parent, int x, int y, int width, const QString &text)
 {
-    QLabel* l = label(parent, {}, x, y, width);
+    QLabel *l = label(parent, {}, x, y, width);
     l->setTextFormat(Qt::RichText);
     l->setText(text);
     return l;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 
-TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
+TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     : QDialog(parent)
     , m_case(c)
     , m_forms(f)
@@ -72,19 +75,19 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
     setWindowTitle(QStringLiteral("Results of a lifetime calculation"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    // The names are spaced with blanks for Arial's widths; in that face they stand over the
-    // columns.
+    // The names are spaced with blanks for a narrow face: in the system's wide sans the bold
+    // line would run past the window's edge, in the Arial stand-in it stays over the columns.
     label(this, QStringLiteral("Header"), kColumnX[0], 20, 420,
         QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"))
         ->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
 
     struct RowPlace {
         int y;
-        const char* caption;
-        const char* letter;
-        const char* subscript;
+        const char *caption;
+        const char *letter;
+        const char *subscript;
         int firstLabel;
-        std::array<QLabel*, 4>* values;
+        std::array<QLabel *, 4> *values;
     };
     const RowPlace rows[] = {
         { 53, "Total intensity of damage", "D", "c", 23, &m_damage },
@@ -92,11 +95,11 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
         { 133, "Relative equivalent load", "K", "A", 35, &m_relative },
         { 173, "Service life", "L", "c", 27, &m_life },
     };
-    for (const RowPlace& row : rows) {
-        QLabel* caption = label(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
-        QLabel* sym = symbolLabel(this, kSymbolX - 40, row.y, 40,
+    for (const RowPlace &row : rows) {
+        QLabel *caption = label(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
+        QLabel *sym = symbolLabel(this, kSymbolX, row.y, 40,
             symbol(QString::fromLatin1(row.letter), QString::fromLatin1(row.subscript)));
-        QLabel* unit = label(this, {}, kUnitX - 10, row.y, 40, QStringLiteral("[-]"));
+        QLabel *unit = label(this, {}, kUnitX, row.y, 42, QStringLiteral("[-]"));
         for (int h = 0; h < 4; ++h)
             (*row.values)[h] = label(
                 this, QStringLiteral("Label%1").arg(row.firstLabel + h), kColumnX[h], row.y, 100);
@@ -113,19 +116,19 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
         }
     }
 
-    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, 300);
+    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 247, 40,
         symbol(QStringLiteral("K"), QStringLiteral("c"), QStringLiteral(" =")));
-    Label39 = label(this, QStringLiteral("Label39"), kSafetyValueX, 247, 40);
-    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, 300);
+    Label39 = label(this, QStringLiteral("Label39"), kSafetyValueX, 247, kSafetyValueWidth);
+    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 277, 40,
         symbol(QStringLiteral("K"), QStringLiteral("st"), QStringLiteral(" =")));
-    Label40 = label(this, QStringLiteral("Label40"), kSafetyValueX, 277, 40);
+    Label40 = label(this, QStringLiteral("Label40"), kSafetyValueX, 277, kSafetyValueWidth);
     Label42 = label(this, QStringLiteral("Label42"), 397, 277, 300);
 
     struct ButtonPlace {
-        const char* name;
-        const char* caption;
+        const char *name;
+        const char *caption;
         int x;
     };
     const ButtonPlace buttons[] = {
@@ -133,9 +136,13 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
         { "Button2", "Course of damage", 390 },
         { "Button1", "Back", 548 },
     };
-    std::array<QPushButton*, 3> made {};
+    std::array<QPushButton *, 3> made {};
+    // The system's sans face is too wide for "Course of damage" in 120 pixels; the Arial
+    // stand-in, nearer the narrow face the window was laid out for, fits.
+    const QFont buttonFont = vizo::uiFont(vizo::FontFace::Arial, 13);
     for (int i = 0; i < 3; ++i) {
         made[i] = new QPushButton(QString::fromLatin1(buttons[i].caption), this);
+        made[i]->setFont(buttonFont);
         made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
         made[i]->setGeometry(buttons[i].x, 333, 120, 42);
         made[i]->setAutoDefault(false);
@@ -154,7 +161,7 @@ TForm2::TForm2(CaseData& c, Forms& f, QWidget* parent)
     vizo::setFixedFrame(this, 752, 422, true);
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void TForm2::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
@@ -162,9 +169,9 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::FormShow()
 {
-    const CaseData& c = m_case;
+    const CaseData &c = m_case;
 
-    for (const LoadRow& row : kLoadRows) {
+    for (const LoadRow &row : kLoadRows) {
         if (row.quantity != c.LoadQuantity)
             continue;
         m_equivalentCaption->setText(QString::fromLatin1(row.caption));

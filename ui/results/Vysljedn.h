@@ -12,30 +12,30 @@ struct CaseData;
 
 class TForm2 : public QDialog {
 public:
-    TForm2(CaseData& c, Forms& f, QWidget* parent = nullptr);
+    TForm2(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
     // Rebuilds every text from the case.
     void FormShow();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    CaseData& m_case;
-    Forms& m_forms;
+    CaseData &m_case;
+    Forms &m_forms;
 
     // The value labels of the four rows, columns Palmgren .. Corten-Dolan.
-    std::array<QLabel*, 4> m_damage {}; // Label23 .. Label26
-    std::array<QLabel*, 4> m_equivalent {}; // Label31 .. Label34
-    std::array<QLabel*, 4> m_relative {}; // Label35 .. Label38
-    std::array<QLabel*, 4> m_life {}; // Label27 .. Label30
-    QLabel* m_equivalentCaption = nullptr;
-    QLabel* m_equivalentSymbol = nullptr;
-    QLabel* m_equivalentUnit = nullptr;
-    QLabel* m_lifeUnit = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label20 = nullptr;
-    QLabel* Label39 = nullptr;
-    QLabel* Label40 = nullptr;
-    QLabel* Label42 = nullptr;
+    std::array<QLabel *, 4> m_damage {}; // Label23 .. Label26
+    std::array<QLabel *, 4> m_equivalent {}; // Label31 .. Label34
+    std::array<QLabel *, 4> m_relative {}; // Label35 .. Label38
+    std::array<QLabel *, 4> m_life {}; // Label27 .. Label30
+    QLabel *m_equivalentCaption = nullptr;
+    QLabel *m_equivalentSymbol = nullptr;
+    QLabel *m_equivalentUnit = nullptr;
+    QLabel *m_lifeUnit = nullptr;
+    QLabel *Label17 = nullptr;
+    QLabel *Label20 = nullptr;
+    QLabel *Label39 = nullptr;
+    QLabel *Label40 = nullptr;
+    QLabel *Label42 = nullptr;
 };

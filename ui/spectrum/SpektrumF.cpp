@@ -143,9 +143,14 @@ void TSpektrum_F::buildGrid()
     m_gridGroup->setObjectName(QStringLiteral("GroupBox3"));
     m_gridGroup->setGeometry(402, 4, 202, 498);
     m_gridGroup->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 11));
-    label(m_gridGroup, QStringLiteral("Number of levels"), 6, 14);
-    label(m_gridGroup, QStringLiteral(" p"), 96, 14);
-    label(m_gridGroup, QStringLiteral("(max. 20]"), 146, 14);
+    // The level-count line is laid out from the texts' widths, so that "Number of levels", the
+    // symbol p, the field and its range never run into each other whatever the font.
+    QLabel *levels = label(m_gridGroup, QStringLiteral("Number of levels"), 4, 14);
+    QLabel *symbol
+        = label(m_gridGroup, QStringLiteral(" p"), levels->geometry().right() + 3, 14);
+    const int fieldX = symbol->geometry().right() + 4;
+    m_edits[0] = field(m_gridGroup, 1, fieldX, 10, 26);
+    label(m_gridGroup, QStringLiteral("(max. 20]"), fieldX + 26 + 3, 14);
     label(m_gridGroup, QStringLiteral("Level"), 6, 40);
     label(m_gridGroup, QStringLiteral("number"), 6, 52);
 
@@ -167,7 +172,6 @@ void TSpektrum_F::buildGrid()
     m_ratioSubI->hide();
     m_ratioSubJm->hide();
 
-    m_edits[0] = field(m_gridGroup, 1, 112, 10, 30);
     for (int r = 0; r < 20; ++r) {
         const int y = 70 + 21 * r;
         m_levelLabels[r]

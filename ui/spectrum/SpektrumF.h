@@ -84,6 +84,7 @@ private:
     void Button3Click(); // Help
     void Button4Click(); // Esc
     void pressEnded(int flag);
+    void checkSkippedCell();
     int focusedCell() const;
     void raiseMainWindow();
 
@@ -115,4 +116,5 @@ private:
     bool m_activateOnReturn = false;
     bool m_syncQueued = false;
     int m_pressCell = 0; // the cell a press on Reset, Help or Esc took the focus from
+    int m_uncheckedCell = 0; // the cell a click on Help left unchecked
 };

@@ -99,11 +99,28 @@ void TSpektrum_F::pressEnded(int flag)
 {
     const int n = m_pressCell;
     m_pressCell = 0;
-    if (m_case.SuppressExitCheck[flag] == 0)
-        return;
+    const bool clicked = m_case.SuppressExitCheck[flag] == 0;
     m_case.SuppressExitCheck[flag] = 0;
-    // The press took the focus from a cell without its check; that check runs now.
+    // The press took the focus from a cell without its check.
     if (n == 0 || !isVisible() || !Edit(n)->isVisible() || Edit(n)->hasFocus())
+        return;
+    if (clicked) {
+        // Help opened over it: the check runs when the user comes back, so that a refused value
+        // cannot be confirmed by Ok after a look at the help.
+        if (flag == 1)
+            m_uncheckedCell = n;
+        return;
+    }
+    // No click followed: the check runs now.
+    if (!checkCell(n))
+        Edit(n)->setFocus(Qt::OtherFocusReason);
+}
+
+void TSpektrum_F::checkSkippedCell()
+{
+    const int n = m_uncheckedCell;
+    m_uncheckedCell = 0;
+    if (n == 0 || !isVisible() || !Edit(n)->isVisible() || !isActiveWindow())
         return;
     if (!checkCell(n))
         Edit(n)->setFocus(Qt::OtherFocusReason);
@@ -123,6 +140,7 @@ int TSpektrum_F::focusedCell() const
 void TSpektrum_F::showEvent(QShowEvent *event)
 {
     m_activateOnReturn = false;
+    m_uncheckedCell = 0;
     FormActivate();
     FormPaint();
     QDialog::showEvent(event);
@@ -138,6 +156,8 @@ bool TSpektrum_F::event(QEvent *event)
     } else if (event->type() == QEvent::WindowActivate && m_activateOnReturn) {
         m_activateOnReturn = false;
         FormActivate();
+        if (m_uncheckedCell != 0)
+            QTimer::singleShot(0, this, [this] { checkSkippedCell(); });
     }
     return QDialog::event(event);
 }

@@ -1,5 +1,6 @@
 // The field checks of the formula window. Each stores its number before testing it (but the
-// level count), and every accepted entry regenerates the spectrum.
+// level count; a text that is no number stores 0, as in the direct-entry grid), and every
+// accepted entry regenerates the spectrum.
 #include "spectrum/SpektrumpF.h"
 
 #include "spectrum/SpektrumF.h"
@@ -10,6 +11,7 @@
 
 #include <QLineEdit>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -79,8 +81,7 @@ bool TSpektrump_F::Edit1Exit()
 bool TSpektrump_F::Edit42Exit()
 {
     const std::optional<double> x = readField(Edit42);
-    if (x)
-        m_case.MaxLoad = *x;
+    m_case.MaxLoad = x.value_or(0);
     if (!x || m_case.MaxLoad <= m_case.MinLoad)
         return refuse(kBadNumber);
     regenerate();
@@ -90,8 +91,7 @@ bool TSpektrump_F::Edit42Exit()
 bool TSpektrump_F::Edit44Exit()
 {
     const std::optional<double> x = readField(Edit44);
-    if (x)
-        m_case.MinLoad = *x;
+    m_case.MinLoad = x.value_or(0);
     if (!x || m_case.MinLoad >= m_case.MaxLoad)
         return refuse(kBadNumber);
     regenerate();
@@ -101,8 +101,7 @@ bool TSpektrump_F::Edit44Exit()
 bool TSpektrump_F::Edit43Exit()
 {
     const std::optional<double> x = readField(Edit43);
-    if (x)
-        m_case.SpectrumLength = *x;
+    m_case.SpectrumLength = x.value_or(0);
     if (!x || m_case.SpectrumLength <= 0)
         return refuse(kBadNumber);
     if (m_case.CyclesAtMax > 0 && m_case.SpectrumLength < m_case.CyclesAtMax)
@@ -117,8 +116,7 @@ bool TSpektrump_F::Edit43Exit()
 bool TSpektrump_F::Edit45Exit()
 {
     const std::optional<double> x = readField(Edit45);
-    if (x)
-        m_case.CyclesAtMax = *x;
+    m_case.CyclesAtMax = x.value_or(0);
     if (!x || m_case.CyclesAtMax <= 0)
         return refuse(kBadNumber);
     if (m_case.CyclesAtMin > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
@@ -131,8 +129,7 @@ bool TSpektrump_F::Edit45Exit()
 bool TSpektrump_F::Edit46Exit()
 {
     const std::optional<double> x = readField(Edit46);
-    if (x)
-        m_case.CyclesAtMin = *x;
+    m_case.CyclesAtMin = x.value_or(0);
     if (!x || m_case.CyclesAtMin <= 0)
         return refuse(kBadNumber);
     if (m_case.CyclesAtMax > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
@@ -147,8 +144,7 @@ bool TSpektrump_F::Edit46Exit()
 bool TSpektrump_F::Edit47Exit()
 {
     const std::optional<double> x = readField(Edit47);
-    if (x)
-        m_case.Aggressiveness = *x;
+    m_case.Aggressiveness = x.value_or(0);
     if (!x || m_case.Aggressiveness <= 0)
         return refuse(kBadNumber);
     regenerate();
@@ -158,11 +154,16 @@ bool TSpektrump_F::Edit47Exit()
 bool TSpektrump_F::Edit48KeyPress()
 {
     const std::optional<double> f = readField(Edit48);
-    if (f)
-        m_case.AxisMultiple = *f;
+    m_case.AxisMultiple = f.value_or(0);
     if (!f || *f <= 0)
         return refuse(kBadNumber);
     const int p = m_case.LevelCount;
+    // A factor that would overflow a count is refused like any bad factor, before anything is
+    // multiplied, as in the direct-entry window.
+    for (int r = 0; r < p; ++r) {
+        if (!std::isfinite(m_case.GridCycles[r] * *f))
+            return refuse(kBadNumber);
+    }
     double total = 0;
     for (int r = 0; r < p; ++r) {
         m_case.GridCycles[r] *= *f;
