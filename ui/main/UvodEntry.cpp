@@ -67,8 +67,10 @@ void TForm1::watchFields()
     new KeyPressWatch(Edit(3), [this](QKeyEvent *key) {
         const int k = key->key();
         const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-        // Only keys that type something (Enter, Backspace and Esc included) reach the trigger.
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || (key->text().isEmpty() && !enter))
+        // Only keys that type something (Enter, Backspace and Esc included) reach the trigger;
+        // Delete types nothing, though X11 hands it a character.
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Delete
+            || (key->text().isEmpty() && !enter))
             return false;
         if (!edit3Trigger())
             return false;
