@@ -36,7 +36,7 @@ char toCp1250(char32_t u)
     return '?';
 }
 
-void appendUtf8(std::string& out, char32_t u)
+void appendUtf8(std::string &out, char32_t u)
 {
     if (u < 0x80) {
         out += static_cast<char>(u);

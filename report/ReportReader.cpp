@@ -31,12 +31,12 @@ std::vector<std::string_view> splitLines(std::string_view bytes)
     return lines;
 }
 
-[[noreturn]] void refuse(const std::string& why) { throw ReportError(why); }
+[[noreturn]] void refuse(const std::string &why) { throw ReportError(why); }
 
 // The lines the values are read from: at most 141 of the current file, each cut to 78 characters.
 class ReportLines {
 public:
-    explicit ReportLines(const std::vector<std::string_view>& fileLines)
+    explicit ReportLines(const std::vector<std::string_view> &fileLines)
     {
         const std::size_t count = std::min(fileLines.size(), kBufferLines);
         for (std::size_t n = 0; n < count; ++n)
@@ -73,7 +73,7 @@ private:
 // separate the numbers, and past the end of the file every number reads as 0.
 class TokenReader {
 public:
-    TokenReader(const std::vector<std::string_view>& lines, std::size_t firstLine)
+    TokenReader(const std::vector<std::string_view> &lines, std::size_t firstLine)
         : m_lines(lines)
         , m_line(firstLine)
     {
@@ -106,12 +106,12 @@ public:
     }
 
 private:
-    const std::vector<std::string_view>& m_lines;
+    const std::vector<std::string_view> &m_lines;
     std::size_t m_line;
     std::size_t m_column = 0;
 };
 
-double readSpectrumNumber(TokenReader& in)
+double readSpectrumNumber(TokenReader &in)
 {
     const std::optional<std::string_view> token = in.next();
     if (!token)
@@ -124,7 +124,7 @@ double readSpectrumNumber(TokenReader& in)
 
 } // namespace
 
-void ParseReport(const std::string& fileBytes, CaseData& c)
+void ParseReport(const std::string &fileBytes, CaseData &c)
 {
     const std::vector<std::string_view> lines = splitLines(fileBytes);
     const ReportLines buffer(lines);

@@ -9,13 +9,13 @@ namespace {
 
 // Per damage type "1".."4".
 struct TypeTexts {
-    const char* name;
-    const char* enduranceFile;
-    const char* endurancePrint;
-    const char* baseSuffixFile;
-    const char* baseSuffixPrint;
-    const char* exponentFile;
-    const char* exponentPrint;
+    const char *name;
+    const char *enduranceFile;
+    const char *endurancePrint;
+    const char *baseSuffixFile;
+    const char *baseSuffixPrint;
+    const char *exponentFile;
+    const char *exponentPrint;
 };
 
 constexpr std::array<TypeTexts, 4> kTypes = { {
@@ -37,7 +37,7 @@ int typeIndex(char damageType)
     return damageType >= '1' && damageType <= '4' ? damageType - '1' : 0;
 }
 
-std::string unitWord(const std::string& axisUnitText)
+std::string unitWord(const std::string &axisUnitText)
 {
     if (axisUnitText == "[hrs]")
         return "hours";
@@ -46,7 +46,7 @@ std::string unitWord(const std::string& axisUnitText)
     return "cycles";
 }
 
-char loadUnitCode(const std::string& unit)
+char loadUnitCode(const std::string &unit)
 {
     if (unit == "[MPa]")
         return '1';
@@ -57,7 +57,7 @@ char loadUnitCode(const std::string& unit)
     return '0';
 }
 
-char axisUnitCode(const std::string& unit)
+char axisUnitCode(const std::string &unit)
 {
     if (unit == "[cyc]")
         return '1';
@@ -70,14 +70,14 @@ char axisUnitCode(const std::string& unit)
 
 std::string withoutControls(std::string text)
 {
-    for (char& ch : text) {
+    for (char &ch : text) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
             ch = '?';
     }
     return text;
 }
 
-std::string levelPrefix(int level, const char* belowTen, const char* tenAndMore)
+std::string levelPrefix(int level, const char *belowTen, const char *tenAndMore)
 {
     return std::string(level < 10 ? belowTen : tenAndMore) + std::to_string(level);
 }
@@ -89,8 +89,8 @@ public:
     {
     }
     // A body line: on paper it is indented by two tab stops.
-    void add(const std::string& text) { m_lines.push_back(m_print ? "\t\t" + text : text); }
-    void addBare(const std::string& text) { m_lines.push_back(text); }
+    void add(const std::string &text) { m_lines.push_back(m_print ? "\t\t" + text : text); }
+    void addBare(const std::string &text) { m_lines.push_back(text); }
     std::vector<std::string> take() { return std::move(m_lines); }
 
 private:
@@ -100,14 +100,14 @@ private:
 
 } // namespace
 
-std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
-    const std::string& fileName, const std::string& dateText, const std::string& timeText)
+std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
+    const std::string &fileName, const std::string &dateText, const std::string &timeText)
 {
     const bool print = layout == ReportLayout::Print;
-    const auto pick = [print](const char* file, const char* paper) { return print ? paper : file; };
+    const auto pick = [print](const char *file, const char *paper) { return print ? paper : file; };
     const int type = typeIndex(c.DamageType);
     const bool bearings = type == 3;
-    const TypeTexts& tt = kTypes[type];
+    const TypeTexts &tt = kTypes[type];
     const int p = std::clamp<int>(c.LevelCount, 0, 20);
 
     c.AxisUnitWord = unitWord(c.AxisUnitText);
@@ -212,13 +212,13 @@ std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
 
     // Results: four columns, or the Palmgren column alone for bearings.
     const int columns = bearings ? 1 : 4;
-    const auto row = [columns](std::string text, const std::array<std::string, 4>& values,
-                         const std::array<const char*, 3>& gaps) {
+    const auto row = [columns](std::string text, const std::array<std::string, 4> &values,
+                         const std::array<const char *, 3> &gaps) {
         for (int h = 0; h < columns; ++h)
             text += (h > 0 ? gaps[h - 1] : "") + values[h];
         return text;
     };
-    const auto fixedAll = [](const HypothesisArray& v, int w, int d) {
+    const auto fixedAll = [](const HypothesisArray &v, int w, int d) {
         return std::array<std::string, 4> { FormatFixed(v[0], w, d), FormatFixed(v[1], w, d),
             FormatFixed(v[2], w, d), FormatFixed(v[3], w, d) };
     };
@@ -231,11 +231,11 @@ std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
     const std::string palmgrenIndent = print ? "\t\t" + std::string(38, ' ') : std::string(41, ' ');
     b.add(palmgrenIndent
         + (bearings ? "Palmgren" : "Palmgren      Miner      Haibach    Corten-Dolan"));
-    const char* damageLabel = !print ? "  Total intensity of damage     Dc [-]    "
+    const char *damageLabel = !print ? "  Total intensity of damage     Dc [-]    "
         : bearings                   ? "  Total intensity of damage      Dc [-]    "
                                      : "  Total intensity of damage        Dc [-]    ";
     b.add(row(damageLabel, fixedAll(c.DamageSum, 1, 4), { "       ", "      ", "      " }));
-    const char* equivalentLabel = c.LoadQuantity == 'M'
+    const char *equivalentLabel = c.LoadQuantity == 'M'
         ? pick("  Equivalent moment           Me [N\u00B7m]    ",
             "  Equivalent moment             Me [N\u00B7m]    ")
         : c.LoadQuantity == 'N' ? pick("  Equivalent force              Fe [N]    ",
@@ -243,7 +243,7 @@ std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
                                 : "  Equivalent stress       Sigmae [MPa]    ";
     b.add(row(
         equivalentLabel, fixedAll(c.EquivalentLoad, 5, 0), { "       ", "        ", "      " }));
-    const char* relativeLabel = !print ? "  Relative equivalent load      KA [-]    "
+    const char *relativeLabel = !print ? "  Relative equivalent load      KA [-]    "
         : bearings                     ? "  Relative equivalent load       KA [-]    "
                                        : "  Relative equivalent load         KA [-]    ";
     b.add(
@@ -254,7 +254,7 @@ std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
     // Miner's line never meets a spectrum that stays below the endurance limit.
     if (p >= 1 && c.EnduranceLimit > c.LevelLoads[p - 1])
         lives[Miner] = "Infin.";
-    const char* lifeLabel = !print ? "  Service life                 Lc "
+    const char *lifeLabel = !print ? "  Service life                 Lc "
         : bearings                 ? "  Lifetime                               Lc "
                                    : "  Lifetime                                Lc ";
     b.add(row(lifeLabel + c.AxisUnitText + "   ", lives, { "      ", "    ", "    " }));
@@ -280,7 +280,7 @@ std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
     for (int n = p; n >= 1; --n) {
         std::string text = levelPrefix(n, pick("     ", "        "), pick("    ", "      "))
             + pick("        ", "         ") + FormatFixed(c.LevelDamage[0][n - 1], 7, 4);
-        const std::array<const char*, 3> gaps = { "      ", "    ", "     " };
+        const std::array<const char *, 3> gaps = { "      ", "    ", "     " };
         for (int h = 1; h < 4; ++h)
             text += gaps[h - 1]
                 + (bearings ? std::string() : FormatFixed(c.LevelDamage[h][n - 1], 7, 4));

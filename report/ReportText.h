@@ -11,5 +11,5 @@ enum class ReportLayout { File, Print };
 // Sets AxisUnitWord and CumulativeUnitWord from AxisUnitText, then builds every line.
 // fileName, dateText and timeText are UTF-8; control characters in them become "?" so that
 // they can never add or split a line of the file.
-std::vector<std::string> BuildReportLines(CaseData& c, ReportLayout layout,
-    const std::string& fileName, const std::string& dateText, const std::string& timeText);
+std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
+    const std::string &fileName, const std::string &dateText, const std::string &timeText);

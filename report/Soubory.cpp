@@ -3,10 +3,10 @@
 #include "report/Codepage.h"
 #include "report/ReportText.h"
 
-void WriteReport(std::ostream& out, CaseData& c, const std::string& fileName,
-    const std::string& dateText, const std::string& timeText)
+void WriteReport(std::ostream &out, CaseData &c, const std::string &fileName,
+    const std::string &dateText, const std::string &timeText)
 {
-    for (const std::string& line :
+    for (const std::string &line :
         BuildReportLines(c, ReportLayout::File, fileName, dateText, timeText)) {
         out << Utf8ToCp1250(line) << "\r\n";
         // The first failed write ends the report; what was written before stays written.
@@ -15,11 +15,11 @@ void WriteReport(std::ostream& out, CaseData& c, const std::string& fileName,
     }
 }
 
-std::string PrintedReport(CaseData& c, const std::string& savedFileName,
-    const std::string& dateText, const std::string& timeText)
+std::string PrintedReport(CaseData &c, const std::string &savedFileName,
+    const std::string &dateText, const std::string &timeText)
 {
     std::string text;
-    for (const std::string& line :
+    for (const std::string &line :
         BuildReportLines(c, ReportLayout::Print, savedFileName, dateText, timeText)) {
         text += Utf8ToCp1250(line);
         text += "\r\n";

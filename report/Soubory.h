@@ -16,12 +16,12 @@ public:
 // Writes the report of the case line by line, in code page 1250 with CR LF after every line.
 // fileName, dateText and timeText are UTF-8; a character that code page 1250 cannot hold
 // becomes "?". Sets AxisUnitWord and CumulativeUnitWord.
-void WriteReport(std::ostream& out, CaseData& c, const std::string& fileName,
-    const std::string& dateText, const std::string& timeText);
+void WriteReport(std::ostream &out, CaseData &c, const std::string &fileName,
+    const std::string &dateText, const std::string &timeText);
 
 // Reads a whole report file back into the case. Throws ReportError for an unusable file.
-void ParseReport(const std::string& fileBytes, CaseData& c);
+void ParseReport(const std::string &fileBytes, CaseData &c);
 
 // The printed report, in code page 1250: the report's lines in the page layout of the print.
-std::string PrintedReport(CaseData& c, const std::string& savedFileName,
-    const std::string& dateText, const std::string& timeText);
+std::string PrintedReport(CaseData &c, const std::string &savedFileName,
+    const std::string &dateText, const std::string &timeText);

@@ -28,7 +28,7 @@ namespace {
 QString g_lastSaveName;
 QString g_lastOpenName;
 
-std::runtime_error fileError(const char* what, const QString& fileName, const QString& reason)
+std::runtime_error fileError(const char *what, const QString &fileName, const QString &reason)
 {
     return std::runtime_error(QStringLiteral("%1 \"%2\": %3")
                                   .arg(QString::fromUtf8(what), fileName, reason)
@@ -62,7 +62,7 @@ std::string timeText()
 }
 
 // Neither filter nor default extension: the name is used exactly as chosen.
-QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& last)
+QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &last)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
@@ -79,14 +79,14 @@ QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
 
 } // namespace
 
-void SaveReport(CaseData& c, QWidget* mainWindow)
+void SaveReport(CaseData &c, QWidget *mainWindow)
 {
     const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptSave, g_lastSaveName);
     if (!fileName.isEmpty())
         SaveReportTo(c, fileName);
 }
 
-void SaveReportTo(CaseData& c, const QString& fileName)
+void SaveReportTo(CaseData &c, const QString &fileName)
 {
     g_lastSaveName = fileName;
     std::ostringstream out;
@@ -116,7 +116,7 @@ void SaveReportTo(CaseData& c, const QString& fileName)
 
 QString LastSavedFileName() { return g_lastSaveName; }
 
-void LoadReport(CaseData& c, QWidget* mainWindow)
+void LoadReport(CaseData &c, QWidget *mainWindow)
 {
     const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptOpen, g_lastOpenName);
     if (fileName.isEmpty())
@@ -125,7 +125,7 @@ void LoadReport(CaseData& c, QWidget* mainWindow)
     LoadReportFrom(c, mainWindow, fileName);
 }
 
-void LoadReportFrom(CaseData& c, QWidget* mainWindow, const QString& fileName)
+void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -137,7 +137,7 @@ void LoadReportFrom(CaseData& c, QWidget* mainWindow, const QString& fileName)
 
     try {
         ParseReport(bytes.toStdString(), c);
-    } catch (const ReportError&) {
+    } catch (const ReportError &) {
         vizo::showBox(QStringLiteral("Loading"),
             QStringLiteral("It is impossible to use this file."), QMessageBox::Critical);
         ResetCaseData(c);
@@ -149,12 +149,12 @@ void LoadReportFrom(CaseData& c, QWidget* mainWindow, const QString& fileName)
     c.SkipModeClick = 1;
 }
 
-std::string PrintedReportText(CaseData& c)
+std::string PrintedReportText(CaseData &c)
 {
     return PrintedReport(c, g_lastSaveName.toStdString(), dateText(), timeText());
 }
 
-void PrintReport(CaseData& c, QWidget*)
+void PrintReport(CaseData &c, QWidget *)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -163,14 +163,14 @@ void PrintReport(CaseData& c, QWidget*)
     PrintReportTo(c, printer);
 }
 
-int PrintReportTo(CaseData& c, QPrinter& printer)
+int PrintReportTo(CaseData &c, QPrinter &printer)
 {
     printer.setDocName(QStringLiteral("Trvex"));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     return PrintTextPages(printer, PrintedReportText(c));
 }
 
-int PrintTextPages(QPrinter& printer, const std::string& cp1250Text)
+int PrintTextPages(QPrinter &printer, const std::string &cp1250Text)
 {
     // Small enough for the widest report line (about 120 columns) on A4 or Letter.
     QFont font(QStringLiteral("Liberation Mono"));
@@ -193,7 +193,7 @@ int PrintTextPages(QPrinter& printer, const std::string& cp1250Text)
             if (p > 0 && !printer.newPage())
                 throw std::runtime_error("The printer did not take the next page of the report");
             double baseline = metrics.ascent();
-            for (const std::string& line : pages[p]) {
+            for (const std::string &line : pages[p]) {
                 painter.drawText(QPointF(0, baseline), QString::fromStdString(Cp1250ToUtf8(line)));
                 baseline += metrics.lineSpacing();
             }

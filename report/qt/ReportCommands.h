@@ -9,33 +9,33 @@ class QWidget;
 struct CaseData;
 
 // The save dialog, then the report written atomically; a failure goes to the general error report.
-void SaveReport(CaseData& c, QWidget* mainWindow);
+void SaveReport(CaseData &c, QWidget *mainWindow);
 // The open dialog, then the report read back; a refused file resets the case and repaints.
-void LoadReport(CaseData& c, QWidget* mainWindow);
+void LoadReport(CaseData &c, QWidget *mainWindow);
 // The printed report to the default printer, job "Trvex".
-void PrintReport(CaseData& c, QWidget* mainWindow);
+void PrintReport(CaseData &c, QWidget *mainWindow);
 
 // What SaveReport does once a name is chosen: remembers the name for the dialog and the print,
 // writes the report through a temporary file that replaces the old one only when complete, and
 // throws std::runtime_error naming the file and the reason when that fails.
-void SaveReportTo(CaseData& c, const QString& fileName);
+void SaveReportTo(CaseData &c, const QString &fileName);
 
 // What LoadReport does once a file is chosen. Throws std::runtime_error when the file cannot be
 // opened or read (the case stays as it was); a file the report reader refuses takes the failure
 // path: the "Loading" box, the default case and a repaint of the main window.
-void LoadReportFrom(CaseData& c, QWidget* mainWindow, const QString& fileName);
+void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName);
 
 // The name last chosen in the save dialog during this run; empty before the first save.
 QString LastSavedFileName();
 
 // The printed report of the case as PrintReport prints it (code page 1250).
-std::string PrintedReportText(CaseData& c);
+std::string PrintedReportText(CaseData &c);
 
 // Prints the printed report of the case on `printer` under the job title "Trvex"; returns the
 // number of pages. Throws std::runtime_error when the job cannot start or a page fails; a job
 // that was started is always ended.
-int PrintReportTo(CaseData& c, QPrinter& printer);
+int PrintReportTo(CaseData &c, QPrinter &printer);
 
 // Prints a code page 1250 text as a text printer would: Liberation Mono, tab stops every eight
 // columns, form feeds, wrapped lines and page breaks. Returns the number of pages.
-int PrintTextPages(QPrinter& printer, const std::string& cp1250Text);
+int PrintTextPages(QPrinter &printer, const std::string &cp1250Text);

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Failed comparisons of report lines show both texts.
-template <> inline char* QTest::toString(const std::string& text) { return qstrdup(text.c_str()); }
+template <> inline char *QTest::toString(const std::string &text) { return qstrdup(text.c_str()); }
 
 namespace fixtures {
 
@@ -34,7 +34,7 @@ inline CaseData exampleCase()
 }
 
 // A spectrum of n levels, loads 100 + 10 k and cumulative counts falling from 1E+6.
-inline void setLevels(CaseData& c, int n)
+inline void setLevels(CaseData &c, int n)
 {
     c.LevelCount = static_cast<std::uint16_t>(n);
     for (int k = 0; k < n; ++k) {
@@ -47,7 +47,7 @@ inline void setLevels(CaseData& c, int n)
 }
 
 // The lines of a code page 1250 text ending in CR LF, as UTF-8.
-inline std::vector<std::string> linesOf(const std::string& cp1250)
+inline std::vector<std::string> linesOf(const std::string &cp1250)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;

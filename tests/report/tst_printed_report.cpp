@@ -11,7 +11,7 @@ using fixtures::linesOf;
 
 namespace {
 
-CaseData printCase(char type, const QString& unit, bool ductile, bool formula, int levels)
+CaseData printCase(char type, const QString &unit, bool ductile, bool formula, int levels)
 {
     CaseData c = exampleCase();
     c.DamageType = type;
@@ -25,7 +25,7 @@ CaseData printCase(char type, const QString& unit, bool ductile, bool formula, i
     return c;
 }
 
-std::vector<std::string> printedLines(CaseData& c, const std::string& saved = std::string())
+std::vector<std::string> printedLines(CaseData &c, const std::string &saved = std::string())
 {
     return linesOf(PrintedReport(c, saved, "21.12.2024", "10:11:12"));
 }
@@ -61,7 +61,7 @@ void TestPrintedReport::differsFromTheFile_data()
     QTest::addColumn<int>("fileLine");
     QTest::addColumn<QString>("expected");
     const QString m = "[MPa]";
-    const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
     // Lines 2 to 28 (types 1-3) and 2 to 26 (type 4).
     row("3 hyphens") << '1' << m << true << false << 5 << 3 << "\t\t  " + QString(38, '-');
     row("5 date and time") << '1' << m << true << false << 5 << 5

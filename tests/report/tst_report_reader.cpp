@@ -23,10 +23,10 @@ std::vector<std::string> fileLines(CaseData c)
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines, const char* end = "\r\n")
+std::string joined(const std::vector<std::string> &lines, const char *end = "\r\n")
 {
     std::string bytes;
-    for (const std::string& line : lines)
+    for (const std::string &line : lines)
         bytes += line + end;
     return bytes;
 }
@@ -46,7 +46,7 @@ double fourDigits(double v)
 }
 
 // A case of every field the report holds, none of them on a round value.
-CaseData sourceCase(char type, const std::string& loadUnit, const std::string& axisUnit,
+CaseData sourceCase(char type, const std::string &loadUnit, const std::string &axisUnit,
     bool absolute, bool cumulative, bool formula, int levels)
 {
     CaseData c = exampleCase();
@@ -106,7 +106,7 @@ CaseData targetCase()
     return c;
 }
 
-bool sameCase(const CaseData& a, const CaseData& b)
+bool sameCase(const CaseData &a, const CaseData &b)
 {
     std::ostringstream x, y;
     CaseData ca = a, cb = b;
@@ -249,7 +249,7 @@ void TestReportReader::roundTrip()
     QCOMPARE(c.LoadedFromFile, before.LoadedFromFile);
 }
 
-using Damage = std::function<void(std::vector<std::string>&)>;
+using Damage = std::function<void(std::vector<std::string> &)>;
 Q_DECLARE_METATYPE(Damage)
 
 void TestReportReader::refusedFiles_data()
@@ -257,10 +257,10 @@ void TestReportReader::refusedFiles_data()
     QTest::addColumn<bool>("formula");
     QTest::addColumn<Damage>("damage");
     const auto setLine = [](std::size_t n, std::string text) {
-        return Damage([n, text](std::vector<std::string>& l) { l[n - 1] = text; });
+        return Damage([n, text](std::vector<std::string> &l) { l[n - 1] = text; });
     };
     const auto cutAfter
-        = [](std::size_t n) { return Damage([n](std::vector<std::string>& l) { l.resize(n); }); };
+        = [](std::size_t n) { return Damage([n](std::vector<std::string> &l) { l.resize(n); }); };
     QTest::newRow("text in the first spectrum row")
         << false << setLine(29, "     5          abc         3E+3");
     QTest::newRow("text as a cycle count")

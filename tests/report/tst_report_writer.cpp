@@ -12,7 +12,7 @@ using fixtures::linesOf;
 namespace {
 
 // The default case after its calculation, saved as /data/case1.txt (UTF-8 here).
-const char* const kExample = R"(
+const char *const kExample = R"(
 1111110
          Lifetime calculations
   -----------------------------------
@@ -68,14 +68,14 @@ const char* const kExample = R"(
      1         0.0044       0.0000     0.0009      0.0102
 )";
 
-std::string written(CaseData& c, const std::string& name = "/data/case1.txt")
+std::string written(CaseData &c, const std::string &name = "/data/case1.txt")
 {
     std::ostringstream out;
     WriteReport(out, c, name, "21.12.2024", "10:11:12");
     return out.str();
 }
 
-std::vector<std::string> writtenLines(CaseData& c) { return linesOf(written(c)); }
+std::vector<std::string> writtenLines(CaseData &c) { return linesOf(written(c)); }
 
 } // namespace
 

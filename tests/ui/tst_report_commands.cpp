@@ -20,13 +20,13 @@ using fixtures::exampleCase;
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -39,7 +39,7 @@ public:
     int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
 // Lets the file-size limit make every larger write fail, also for root.
@@ -65,7 +65,7 @@ private:
 };
 
 // Each page object of the PDF writer has a line of its own "/Type /Page".
-int pdfPages(const QString& path) { return int(readAll(path).count("/Type /Page\n")); }
+int pdfPages(const QString &path) { return int(readAll(path).count("/Type /Page\n")); }
 
 } // namespace
 
@@ -117,14 +117,14 @@ void TestReportCommands::saveDialog()
     QString suffix = "not seen";
     bool confirms = false;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         filter = dialog->nameFilters().join(";");
         suffix = dialog->defaultSuffix();
         confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         dialog->selectFile(name);
-        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     SaveReport(c, nullptr);
     QVERIFY(filter.isEmpty() || filter == "All Files (*)");
@@ -136,7 +136,7 @@ void TestReportCommands::saveDialog()
     // The dialog offers the last name again; cancelling writes nothing.
     QString offered;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         offered = dialog->selectedFiles().value(0);
         dialog->reject();
@@ -191,7 +191,7 @@ void TestReportCommands::failedSaveKeepsTheOldFile()
     try {
         const FileSizeLimit limit(limitFileSize ? 100 : RLIM_INFINITY);
         SaveReportTo(c, path);
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         message = QString::fromUtf8(e.what());
     }
     QVERIFY2(message.contains(path), qPrintable(message));
@@ -210,7 +210,7 @@ void TestReportCommands::openDialog()
     SaveReportTo(s, name);
     CaseData c = exampleCase();
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->reject();
@@ -221,10 +221,10 @@ void TestReportCommands::openDialog()
     QCOMPARE(c.LoadedFromFile, std::uint16_t(0));
 
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialog->selectFile(name);
-        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     LoadReport(c, nullptr);
     QCOMPARE(c.EnduranceLimit, 321.0);
@@ -287,7 +287,7 @@ void TestReportCommands::refusedFileShowsARealBox()
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         caption = box->windowTitle();
         text = box->text();
@@ -305,7 +305,7 @@ void TestReportCommands::refusedFileShowsARealBox()
 
 void TestReportCommands::unreadableFileGoesToTheErrorReport()
 {
-    for (const QString& name : { m_dir.filePath("missing.txt"), m_dir.path() }) {
+    for (const QString &name : { m_dir.filePath("missing.txt"), m_dir.path() }) {
         CaseData c = exampleCase();
         c.EnduranceLimit = 222;
         vizo::BoxCapture capture;
@@ -357,7 +357,7 @@ void TestReportCommands::printWithoutPrinter()
     QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
 }
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     vizo::Application app(argc, argv);
     TestReportCommands test;

@@ -102,7 +102,7 @@ void TSpektrum_F::pressEnded(int flag)
     const bool clicked = m_case.SuppressExitCheck[flag] == 0;
     m_case.SuppressExitCheck[flag] = 0;
     // The press took the focus from a cell without its check.
-    if (n == 0 || !isVisible() || !Edit(n)->isVisible() || Edit(n)->hasFocus())
+    if (n == 0 || !isVisible() || !Edit(n)->isVisible() || focusWidget() == Edit(n))
         return;
     if (clicked) {
         // Help opened over it: the check runs when the user comes back, so that a refused value
@@ -120,16 +120,18 @@ void TSpektrum_F::checkSkippedCell()
 {
     const int n = m_uncheckedCell;
     m_uncheckedCell = 0;
-    if (n == 0 || !isVisible() || !Edit(n)->isVisible() || !isActiveWindow())
+    if (n == 0 || !isVisible() || !Edit(n)->isVisible())
         return;
     if (!checkCell(n))
         Edit(n)->setFocus(Qt::OtherFocusReason);
 }
 
+// The window's own focus: the application may hold none while no window is active, as after a
+// box closed on some desktops, yet the cell keeps the keyboard when the window is active again.
 int TSpektrum_F::focusedCell() const
 {
     for (int n = 1; n <= 41; ++n) {
-        if (Edit(n)->hasFocus())
+        if (focusWidget() == Edit(n))
             return n;
     }
     return 0;
@@ -310,10 +312,8 @@ void TSpektrum_F::Button2Click()
 {
     // Through its accelerator Ok is reached without leaving the cell: check it first, so that
     // a value typed there is neither lost nor taken unchecked.
-    for (int n = 1; n <= 41; ++n) {
-        if (Edit(n)->hasFocus() && !checkCell(n))
-            return;
-    }
+    if (const int n = focusedCell(); n != 0 && !checkCell(n))
+        return;
     const int p = m_case.LevelCount;
     for (int r = 0; r < p; ++r) {
         if (m_case.GridCycles[r] == 0 || m_case.GridLoads[r] == 0) {
