@@ -452,14 +452,17 @@ void TestSpektrump::refusalBoxKeepsTypedText()
 void TestSpektrump::okHandsOver_data()
 {
     QTest::addColumn<QString>("cycleMode");
-    QTest::newRow("cumulative grid") << "cumulative";
-    QTest::newRow("class grid is made cumulative first") << "class";
-    QTest::newRow("class report read, switch still on Cumulative") << "class report";
+    QTest::addColumn<bool>("byAccelerator"); // Smin typed, not left, and Ok by Alt+K
+    QTest::newRow("cumulative grid") << "cumulative" << false;
+    QTest::newRow("class grid is made cumulative first") << "class" << false;
+    QTest::newRow("class report read, switch still on Cumulative") << "class report" << false;
+    QTest::newRow("Ok by its accelerator checks the typed Smin") << "cumulative" << true;
 }
 
 void TestSpektrump::okHandsOver()
 {
     QFETCH(QString, cycleMode);
+    QFETCH(bool, byAccelerator);
 
     Rig rig(true);
     if (cycleMode == "class") {
@@ -474,7 +477,10 @@ void TestSpektrump::okHandsOver()
     QVERIFY(rig.open());
     vizo::BoxCapture boxes;
     rig.enter("Edit42", "700");
-    rig.enter("Edit44", "300");
+    if (!byAccelerator)
+        rig.enter("Edit44", "300");
+    else
+        QTest::keyClicks(rig.edit("Edit44"), "\b\b\b300");
     QCOMPARE(boxes.texts(), QStringList());
 
     QStringList top, fifth;
@@ -488,7 +494,11 @@ void TestSpektrump::okHandsOver()
             rig.direct->reject();
         },
         rig.w.get());
-    QTest::mouseClick(rig.w->findChild<QPushButton *>("Button2"), Qt::LeftButton);
+    if (byAccelerator)
+        QTest::keyClick(rig.edit("Edit44"), Qt::Key_K, Qt::AltModifier);
+    else
+        QTest::mouseClick(rig.w->findChild<QPushButton *>("Button2"), Qt::LeftButton);
+    QTRY_VERIFY(!top.isEmpty());
 
     QCOMPARE(top, (QStringList { "  660.0", "3E+3" }));
     QCOMPARE(fifth, (QStringList { "  340.0", "2E+5" }));

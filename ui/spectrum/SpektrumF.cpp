@@ -146,8 +146,7 @@ void TSpektrum_F::buildGrid()
     // The level-count line is laid out from the texts' widths, so that "Number of levels", the
     // symbol p, the field and its range never run into each other whatever the font.
     QLabel *levels = label(m_gridGroup, QStringLiteral("Number of levels"), 4, 14);
-    QLabel *symbol
-        = label(m_gridGroup, QStringLiteral(" p"), levels->geometry().right() + 3, 14);
+    QLabel *symbol = label(m_gridGroup, QStringLiteral(" p"), levels->geometry().right() + 3, 14);
     const int fieldX = symbol->geometry().right() + 4;
     m_edits[0] = field(m_gridGroup, 1, fieldX, 10, 26);
     label(m_gridGroup, QStringLiteral("(max. 20]"), fieldX + 26 + 3, 14);

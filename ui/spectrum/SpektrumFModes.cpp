@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -222,6 +223,15 @@ void TSpektrum_F::showLoadHeader()
     if (relative) {
         m_ratio->setText(letters.ratio);
         Label58->setText(letters.ratedSymbol);
+        // The subscripts follow the letters they belong to, whatever the letters' widths.
+        const QFontMetrics metrics(m_ratio->font());
+        const QString &ratio = letters.ratio;
+        qsizetype first = 0;
+        while (first < ratio.size() && ratio.at(first) == QLatin1Char(' '))
+            ++first;
+        m_ratioSubI->move(
+            m_ratio->x() + metrics.horizontalAdvance(ratio.left(first + 1)), m_ratioSubI->y());
+        m_ratioSubJm->move(m_ratio->x() + metrics.horizontalAdvance(ratio) + 1, m_ratioSubJm->y());
     } else {
         m_loadLetter->setText(letters.letter);
     }

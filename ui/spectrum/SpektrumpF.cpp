@@ -203,6 +203,10 @@ void TSpektrump_F::selectCumulativeCycles()
 
 void TSpektrump_F::Button2Click()
 {
+    // Through its accelerator Ok is reached without leaving the field: its check runs first, so
+    // that a value typed there is neither lost nor taken unchecked.
+    if (!checkFocusedField())
+        return;
     const int p = m_case.LevelCount;
     for (int i = 0; i < p; ++i) {
         if (m_case.InputCycles[i] == 0 || m_case.InputLoads[i] == 0) {

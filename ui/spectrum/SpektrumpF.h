@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -47,6 +48,12 @@ private:
         QLabel *cycles = nullptr;
         QLabel *relLoad = nullptr;
     };
+
+    using FieldCheck = std::pair<QLineEdit *, bool (TSpektrump_F::*)()>;
+    // The fields checked when they are left, each with its check.
+    std::array<FieldCheck, 7> leaveChecks() const;
+    // Runs the check of the field that has the focus; false when it refuses.
+    bool checkFocusedField();
 
     void buildControls();
     void buildTable();

@@ -27,9 +27,9 @@ QString exponent(double value) { return QString::fromStdString(FormatExponent(va
 
 } // namespace
 
-void TSpektrump_F::connectChecks()
+std::array<TSpektrump_F::FieldCheck, 7> TSpektrump_F::leaveChecks() const
 {
-    const std::pair<QLineEdit *, bool (TSpektrump_F::*)()> checks[] = {
+    return { {
         { Edit1, &TSpektrump_F::Edit1Exit },
         { Edit42, &TSpektrump_F::Edit42Exit },
         { Edit43, &TSpektrump_F::Edit43Exit },
@@ -37,12 +37,25 @@ void TSpektrump_F::connectChecks()
         { Edit45, &TSpektrump_F::Edit45Exit },
         { Edit46, &TSpektrump_F::Edit46Exit },
         { Edit47, &TSpektrump_F::Edit47Exit },
-    };
-    for (const auto &[field, check] : checks)
+    } };
+}
+
+void TSpektrump_F::connectChecks()
+{
+    for (const auto &[field, check] : leaveChecks())
         vizo::watchField(
             field, [this, check] { return (this->*check)(); }, vizo::OnLeaveAndEnter);
     vizo::watchField(
         Edit48, [this] { return Edit48KeyPress(); }, vizo::OnEnter);
+}
+
+bool TSpektrump_F::checkFocusedField()
+{
+    for (const auto &[field, check] : leaveChecks()) {
+        if (focusWidget() == field)
+            return (this->*check)();
+    }
+    return true;
 }
 
 void TSpektrump_F::showMessage(const QString &text, bool plain)
