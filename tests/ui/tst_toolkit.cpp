@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -70,6 +71,7 @@ private slots:
     void twoRefusedFieldsShowOneBox();
     void realBoxIsNoLeave();
     void keyPreviewActsOnRelease();
+    void enterPressesOnlyAFocusedButton();
 };
 
 void TestToolkit::errorReportText_data()
@@ -274,6 +276,35 @@ void TestToolkit::keyPreviewActsOnRelease()
     QTest::keyClick(field, Qt::Key_X); // keys not asked for go to the field
     QCOMPARE(field->text(), QStringLiteral("x"));
     QCOMPARE(released.size(), 2);
+}
+
+void TestToolkit::enterPressesOnlyAFocusedButton()
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *radio = new QRadioButton(QStringLiteral("Class"), &dialog);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), &dialog);
+    auto *esc = new QPushButton(QStringLiteral("Esc"), &dialog);
+    layout->addWidget(radio);
+    layout->addWidget(ok);
+    layout->addWidget(esc);
+    vizo::setFixedFrame(&dialog, 200, 120, false);
+    int okClicks = 0;
+    int escClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+    QObject::connect(esc, &QPushButton::clicked, [&] { ++escClicks; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    radio->setFocus();
+    QTest::keyClick(radio, Qt::Key_Return);
+    QCOMPARE(okClicks, 0); // no first button pressed for a key that no control took
+    QVERIFY(dialog.isVisible());
+
+    esc->setFocus();
+    QTest::keyClick(esc, Qt::Key_Return);
+    QCOMPARE(escClicks, 1);
+    QCOMPARE(okClicks, 0);
 }
 
 int main(int argc, char **argv)

@@ -426,8 +426,34 @@ QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
     return font;
 }
 
+namespace {
+
+    // Enter that no control took (a focused push button clicks itself, a field runs its check)
+    // must not fall through to the dialog, which would press its first button.
+    class NoDefaultButton : public QObject {
+    public:
+        explicit NoDefaultButton(QDialog *dialog)
+            : QObject(dialog)
+        {
+            dialog->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+    };
+
+} // namespace
+
 void setFixedFrame(QWidget *window, int width, int height, bool closeBox)
 {
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        new NoDefaultButton(dialog);
     Qt::WindowFlags flags = (window->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint
         | Qt::WindowTitleHint;
     if (closeBox)
