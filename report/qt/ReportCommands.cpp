@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -127,15 +128,24 @@ void LoadReport(CaseData &c, QWidget *mainWindow)
 
 void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
 {
+    // A pipe or a device (typed into the dialog) would block the open or never end; only a
+    // regular file can hold a report.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile() && !info.isDir())
+        throw fileError("The report cannot be opened:", fileName,
+            QStringLiteral("it is not a regular file"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw fileError("The report cannot be opened:", fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // A report is a few kilobytes; what lies beyond this is no report and is not read.
+    constexpr qint64 kLargestReport = 4 * 1024 * 1024;
+    const QByteArray bytes = file.read(kLargestReport + 1);
     if (file.error() != QFileDevice::NoError)
         throw fileError("The report cannot be read:", fileName, file.errorString());
     file.close();
 
     try {
+        if (bytes.size() > kLargestReport)
+            throw ReportError("larger than any report");
         ParseReport(bytes.toStdString(), c);
     } catch (const ReportError &) {
         vizo::showBox(QStringLiteral("Loading"),

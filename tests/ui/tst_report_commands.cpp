@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using fixtures::exampleCase;
 
@@ -82,6 +84,7 @@ private slots:
     void loadSetsTheFlags();
     void refusedFileResetsTheCase();
     void refusedFileShowsARealBox();
+    void fileLargerThanAnyReportIsRefused();
     void unreadableFileGoesToTheErrorReport();
     void printToPdf_data();
     void printToPdf();
@@ -303,9 +306,29 @@ void TestReportCommands::refusedFileShowsARealBox()
     QCOMPARE(c.BaseCycles, 3000000.0);
 }
 
+void TestReportCommands::fileLargerThanAnyReportIsRefused()
+{
+    // A valid report followed by megabytes of junk: only the beginning would be looked at,
+    // but such a file is no report.
+    std::ostringstream out;
+    CaseData s = exampleCase();
+    WriteReport(out, s, "x", "d", "t");
+    const QString name = m_dir.filePath("huge.txt");
+    writeFile(name, QByteArray::fromStdString(out.str()) + QByteArray(5 * 1024 * 1024, 'x'));
+    CaseData c = exampleCase();
+    c.EnduranceLimit = 222;
+    vizo::BoxCapture capture;
+    LoadReportFrom(c, nullptr, name);
+    QCOMPARE(capture.texts(), QStringList { QStringLiteral("It is impossible to use this file.") });
+    QCOMPARE(c.EnduranceLimit, 450.0);
+}
+
 void TestReportCommands::unreadableFileGoesToTheErrorReport()
 {
-    for (const QString &name : { m_dir.filePath("missing.txt"), m_dir.path() }) {
+    // A named pipe would block the open until somebody writes to it.
+    const QString pipe = m_dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &name : { m_dir.filePath("missing.txt"), m_dir.path(), pipe }) {
         CaseData c = exampleCase();
         c.EnduranceLimit = 222;
         vizo::BoxCapture capture;
