@@ -1,4 +1,5 @@
 // The Wöhler diagram: its geometry as numbers, its picture, its check boxes and its guard.
+#include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "main/Forms.h"
@@ -40,15 +41,6 @@ QImage picture(const CaseData &c, SpectrumChoice spectrum = SpectrumChoice::Clas
     return image;
 }
 
-// How many pixels of the rectangle have exactly this colour.
-int count(const QImage &image, const QRect &area, const QColor &colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += image.pixelColor(x, y) == colour;
-    return n;
-}
 
 QRect around(Pixel p, int r) { return QRect(p.x - r, p.y - r, 2 * r + 1, 2 * r + 1); }
 

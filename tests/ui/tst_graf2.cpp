@@ -1,4 +1,5 @@
 // The damage chart: its scale, its levels, its picture and the hypothesis it opens on.
+#include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "main/Forms.h"
@@ -31,14 +32,6 @@ QImage picture(const CaseData &c, int h)
     return image;
 }
 
-int count(const QImage &image, const QRect &area, const QColor &colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += image.pixelColor(x, y) == colour;
-    return n;
-}
 
 } // namespace
 
