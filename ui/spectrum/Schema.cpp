@@ -48,6 +48,23 @@ void setFont(QPainter &p, int pointSize, bool bold)
 
 void line(QPainter &p, int x1, int y1, int x2, int y2) { p.drawLine(x1, y1, x2, y2); }
 
+void chain(QPainter &p, std::initializer_list<QPoint> points)
+{
+    const QPoint *prev = nullptr;
+    for (const QPoint &pt : points) {
+        if (prev)
+            line(p, prev->x(), prev->y(), pt.x(), pt.y());
+        prev = &pt;
+    }
+}
+
+void dimension(QPainter &p, int x1, int x2, int y)
+{
+    drawArrowLeft(p, x1, y);
+    line(p, x1, y, x2, y);
+    drawArrowRight(p, x2, y);
+}
+
 void text(QPainter &p, int x, int y, const QString &s)
 {
     const QPen old = p.pen();

@@ -3,11 +3,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QPainter;
 struct CaseData;
@@ -32,6 +34,10 @@ void setPen(QPainter &p, Qt::PenStyle style, int width);
 void setFont(QPainter &p, int pointSize, bool bold = false);
 // A line from (x1, y1) to (x2, y2) with the current pen.
 void line(QPainter &p, int x1, int y1, int x2, int y2);
+// Lines through the given points, one after the other.
+void chain(QPainter &p, std::initializer_list<QPoint> points);
+// A horizontal dimension from x1 to x2 at y: an arrowhead at each end pointing outwards.
+void dimension(QPainter &p, int x1, int x2, int y);
 // A text with its top-left corner at (x, y), in the current font, black.
 void text(QPainter &p, int x, int y, const QString &s);
 

@@ -6,24 +6,7 @@
 
 #include <QPainter>
 
-#include <initializer_list>
-
 namespace schema {
-
-namespace {
-
-    // A chain of lines through the given points.
-    void chain(QPainter &p, std::initializer_list<QPoint> points)
-    {
-        const QPoint *prev = nullptr;
-        for (const QPoint &pt : points) {
-            if (prev)
-                line(p, prev->x(), prev->y(), pt.x(), pt.y());
-            prev = &pt;
-        }
-    }
-
-} // namespace
 
 void drawCumulativeSchema(QPainter &p, const CaseData &c)
 {
@@ -76,12 +59,8 @@ void drawCumulativeSchema(QPainter &p, const CaseData &c)
     drawArrowRight(p, 68, 204);
     drawArrowLeft(p, 100, 204);
     line(p, 57, 204, 117, 204);
-    drawArrowLeft(p, 68, 228);
-    line(p, 68, 228, 180, 228);
-    drawArrowRight(p, 180, 228);
-    drawArrowLeft(p, 68, 252);
-    line(p, 68, 252, 212, 252);
-    drawArrowRight(p, 212, 252);
+    dimension(p, 68, 180, 228);
+    dimension(p, 68, 212, 252);
 
     setFont(p, 9);
     text(p, 113, 210, QStringLiteral("N"));

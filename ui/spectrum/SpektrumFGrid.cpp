@@ -38,6 +38,29 @@ QString FormatSpectrumLength(double value)
     return qs(FormatFixed(value, 5, 0));
 }
 
+double GridSpectrumLength(const CaseData &c)
+{
+    const int p = c.LevelCount;
+    if (c.CumulativeInput)
+        return c.GridCycles[p - 1];
+    double sum = 0;
+    for (int r = 0; r < p; ++r)
+        sum += c.GridCycles[r];
+    return sum;
+}
+
+bool MultiplyGridCycles(CaseData &c, double f)
+{
+    const int p = c.LevelCount;
+    for (int r = 0; r < p; ++r) {
+        if (!std::isfinite(c.GridCycles[r] * f))
+            return false;
+    }
+    for (int r = 0; r < p; ++r)
+        c.GridCycles[r] *= f;
+    return true;
+}
+
 QString TSpektrum_F::loadText(double value) const
 {
     return m_case.AbsoluteInput ? qs(FormatFixed(value, 7, 1)) : qs(FormatFixed(value, 6, 3));
@@ -195,14 +218,7 @@ void TSpektrum_F::UpdateSpectrumLength()
     const int p = m_case.LevelCount;
     if (p < 1 || p > 20)
         return;
-    if (m_case.CumulativeInput) {
-        m_case.SpectrumLength = m_case.GridCycles[p - 1];
-    } else {
-        double sum = 0;
-        for (int r = 0; r < p; ++r)
-            sum += m_case.GridCycles[r];
-        m_case.SpectrumLength = sum;
-    }
+    m_case.SpectrumLength = GridSpectrumLength(m_case);
     m_length->setText(FormatSpectrumLength(m_case.SpectrumLength));
     m_case.CyclesAtMin = m_case.SpectrumLength;
 }
@@ -227,16 +243,11 @@ bool TSpektrum_F::Edit43KeyPress()
         vizo::errorBox(kBadNumber);
         return false;
     }
-    // A factor so large that a count would overflow is refused like any other bad factor,
-    // before anything is multiplied.
-    for (int r = 0; r < p; ++r) {
-        if (!std::isfinite(m_case.GridCycles[r] * *f)) {
-            vizo::errorBox(kBadNumber);
-            return false;
-        }
+    // A factor so large that a count would overflow is refused like any other bad factor.
+    if (!MultiplyGridCycles(m_case, *f)) {
+        vizo::errorBox(kBadNumber);
+        return false;
     }
-    for (int r = 0; r < p; ++r)
-        m_case.GridCycles[r] *= *f;
     RefreshGridTexts();
     UpdateSpectrumLength();
     m_case.CyclesAtMax = m_case.GridCycles[0];

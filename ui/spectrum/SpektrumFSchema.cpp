@@ -18,19 +18,15 @@ void drawSpectrumSchema(QPainter &p, const CaseData &c)
 
     // The three levels: the class bars.
     setPen(p, Qt::SolidLine, 2);
-    line(p, 48, 60, 80, 60);
-    line(p, 80, 60, 80, 100);
-    line(p, 48, 100, 160, 100);
-    line(p, 160, 100, 160, 140);
+    chain(p, { { 48, 60 }, { 80, 60 }, { 80, 100 } });
+    chain(p, { { 48, 100 }, { 160, 100 }, { 160, 140 } });
     line(p, 48, 140, 160, 140);
     line(p, 110, 140, 110, 180);
 
     // The cumulative continuations.
     setPen(p, Qt::DashLine, 1);
-    line(p, 160, 100, 192, 100);
-    line(p, 192, 100, 192, 140);
-    line(p, 160, 140, 254, 140);
-    line(p, 254, 140, 254, 180);
+    chain(p, { { 160, 100 }, { 192, 100 }, { 192, 140 } });
+    chain(p, { { 160, 140 }, { 254, 140 }, { 254, 180 } });
 
     setPen(p, Qt::SolidLine, 1);
     setFont(p, 10);
@@ -84,12 +80,8 @@ void drawSpectrumSchema(QPainter &p, const CaseData &c)
     drawArrowRight(p, 48, 204);
     drawArrowLeft(p, 80, 204);
     line(p, 37, 204, 97, 204);
-    drawArrowLeft(p, 48, 228);
-    line(p, 48, 228, 110, 228);
-    drawArrowRight(p, 110, 228);
-    drawArrowLeft(p, 48, 252);
-    line(p, 48, 252, 160, 252);
-    drawArrowRight(p, 160, 252);
+    dimension(p, 48, 110, 228);
+    dimension(p, 48, 160, 252);
     drawArrowRight(p, 192, 213);
     line(p, 192, 213, 165, 213);
     drawArrowRight(p, 254, 239);

@@ -170,19 +170,10 @@ bool TSpektrump_F::Edit48KeyPress()
     m_case.AxisMultiple = f.value_or(0);
     if (!f || *f <= 0)
         return refuse(kBadNumber);
-    const int p = m_case.LevelCount;
-    // A factor that would overflow a count is refused like any bad factor, before anything is
-    // multiplied, as in the direct-entry window.
-    for (int r = 0; r < p; ++r) {
-        if (!std::isfinite(m_case.GridCycles[r] * *f))
-            return refuse(kBadNumber);
-    }
-    double total = 0;
-    for (int r = 0; r < p; ++r) {
-        m_case.GridCycles[r] *= *f;
-        total += m_case.GridCycles[r];
-    }
-    m_case.SpectrumLength = m_case.CumulativeInput ? m_case.GridCycles[p - 1] : total;
+    // A factor that would overflow a count is refused like any bad factor.
+    if (!MultiplyGridCycles(m_case, *f))
+        return refuse(kBadNumber);
+    m_case.SpectrumLength = GridSpectrumLength(m_case);
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
     m_case.CyclesAtMin = m_case.SpectrumLength;
     m_case.CyclesAtMax = m_case.GridCycles[0];
