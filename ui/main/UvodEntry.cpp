@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "main/FieldText.h"
 #include "main/Toolkit.h"
 
 #include <QKeyEvent>
@@ -14,11 +15,6 @@
 const char *const EditionText = "VIZO - Service life calculations, version 2.1";
 
 namespace {
-
-std::optional<double> readField(const QLineEdit *edit)
-{
-    return ReadNumber(edit->text().toStdString());
-}
 
 bool refuse(const char *message)
 {

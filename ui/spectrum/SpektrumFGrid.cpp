@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "main/FieldText.h"
 #include "main/Toolkit.h"
 
 #include <QEvent>
@@ -19,9 +20,6 @@
 namespace {
 
 QString qs(const std::string &s) { return QString::fromStdString(s); }
-
-// A field's text as a number; nullopt for no number.
-std::optional<double> readField(const QLineEdit *e) { return ReadNumber(e->text().toStdString()); }
 
 const QString kInvalid = QStringLiteral("Invalid input");
 const QString kBadNumber = QStringLiteral("Incorrect number format.");

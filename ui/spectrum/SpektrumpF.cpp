@@ -7,6 +7,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "main/FieldText.h"
 #include "main/Toolkit.h"
 #include "main/Uvod.h"
 
@@ -19,13 +20,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-QString fixed(double value, int width, int decimals)
-{
-    return QString::fromStdString(FormatFixed(value, width, decimals));
-}
-
-QString exponent(double value) { return QString::fromStdString(FormatExponent(value)); }
 
 // Selects `wanted` in the direct-entry window so that its reaction converts the grid. The switch
 // can show another choice than the case holds (after a report was read or the defaults were
@@ -102,9 +96,9 @@ void TSpektrump_F::RefreshFormulaTable()
         const TableRow &row = m_rows[r - 1];
         const int slot = p - r; // level p + 1 - r
         row.level->setText(QString::number(p + 1 - r));
-        row.load->setText(fixed(m_case.InputLoads[slot], 7, 1));
-        row.cycles->setText(exponent(m_case.InputCycles[slot]));
-        row.relLoad->setText(fixed(m_case.FormulaRelLoads[slot], 5, 3));
+        row.load->setText(fixedText(m_case.InputLoads[slot], 7, 1));
+        row.cycles->setText(exponentText(m_case.InputCycles[slot]));
+        row.relLoad->setText(fixedText(m_case.FormulaRelLoads[slot], 5, 3));
         for (QLabel *label : { row.level, row.load, row.cycles, row.relLoad })
             label->show();
     }
@@ -136,11 +130,11 @@ void TSpektrump_F::FormActivate()
     selectAbsoluteLoads();
 
     Edit1->setText(QString::number(m_case.LevelCount));
-    Edit42->setText(fixed(m_case.MaxLoad, 3, 1));
-    Edit44->setText(fixed(m_case.MinLoad, 3, 1));
-    Edit47->setText(fixed(m_case.Aggressiveness, 5, 3));
-    Edit45->setText(exponent(m_case.CyclesAtMax));
-    Edit46->setText(exponent(m_case.CyclesAtMin));
+    Edit42->setText(fixedText(m_case.MaxLoad, 3, 1));
+    Edit44->setText(fixedText(m_case.MinLoad, 3, 1));
+    Edit47->setText(fixedText(m_case.Aggressiveness, 5, 3));
+    Edit45->setText(exponentText(m_case.CyclesAtMax));
+    Edit46->setText(exponentText(m_case.CyclesAtMin));
 
     m_case.SpectrumLength = m_case.CyclesAtMin;
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));

@@ -7,6 +7,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "main/FieldText.h"
 #include "main/Toolkit.h"
 
 #include <QLineEdit>
@@ -17,13 +18,6 @@
 namespace {
 
 const QString kBadNumber = QStringLiteral("Incorrect number format.");
-
-std::optional<double> readField(const QLineEdit *field)
-{
-    return ReadNumber(field->text().toStdString());
-}
-
-QString exponent(double value) { return QString::fromStdString(FormatExponent(value)); }
 
 } // namespace
 
@@ -121,7 +115,7 @@ bool TSpektrump_F::Edit43Exit()
         return refuse(QStringLiteral("Must be greater than Np."));
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
     m_case.CyclesAtMin = m_case.SpectrumLength;
-    Edit46->setText(exponent(m_case.CyclesAtMin));
+    Edit46->setText(exponentText(m_case.CyclesAtMin));
     regenerate();
     return true;
 }
@@ -134,7 +128,7 @@ bool TSpektrump_F::Edit45Exit()
         return refuse(kBadNumber);
     if (m_case.CyclesAtMin > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
         return refuse(QStringLiteral("Must be smaller than N1."));
-    Edit45->setText(exponent(m_case.CyclesAtMax));
+    Edit45->setText(exponentText(m_case.CyclesAtMax));
     regenerate();
     return true;
 }
@@ -147,7 +141,7 @@ bool TSpektrump_F::Edit46Exit()
         return refuse(kBadNumber);
     if (m_case.CyclesAtMax > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
         return refuse(QStringLiteral("Must be greater than Np."));
-    Edit46->setText(exponent(m_case.CyclesAtMin));
+    Edit46->setText(exponentText(m_case.CyclesAtMin));
     m_case.SpectrumLength = m_case.CyclesAtMin;
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
     regenerate();
@@ -177,8 +171,8 @@ bool TSpektrump_F::Edit48KeyPress()
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
     m_case.CyclesAtMin = m_case.SpectrumLength;
     m_case.CyclesAtMax = m_case.GridCycles[0];
-    Edit45->setText(exponent(m_case.CyclesAtMax));
-    Edit46->setText(exponent(m_case.CyclesAtMin));
+    Edit45->setText(exponentText(m_case.CyclesAtMax));
+    Edit46->setText(exponentText(m_case.CyclesAtMin));
     regenerate();
     return true;
 }
