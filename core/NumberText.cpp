@@ -81,9 +81,9 @@ unsigned tieRoundedUp(double value, int scale)
 
 // Adds one unit in the last digit of the digits in [first, last) (a "." is skipped). Returns
 // true when the carry ran out of the first digit, i.e. the caller must prepend a "1".
-bool incrementDigits(char* first, char* last)
+bool incrementDigits(char *first, char *last)
 {
-    for (char* p = last; p != first;) {
+    for (char *p = last; p != first;) {
         --p;
         if (*p == '.')
             continue;
@@ -103,7 +103,7 @@ std::string nonFiniteText(double value)
     return value < 0 ? "-INF" : "INF";
 }
 
-bool allZeroDigits(const char* first, const char* last)
+bool allZeroDigits(const char *first, const char *last)
 {
     return std::all_of(first, last, [](char ch) { return ch == '0' || ch == '.'; });
 }
@@ -112,13 +112,13 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Roughly log10 of a checked number text without sign: > 0 means at least 1, <= 0 below 1.
 // Used only to tell an overflow from an underflow, which lie hundreds of decades apart.
-long long decimalMagnitude(const char* first, const char* last)
+long long decimalMagnitude(const char *first, const char *last)
 {
     long long lead = 0; // integer digits from the first non-zero one
     long long zeros = 0; // zeros after the point before the first non-zero digit
     bool seenNonZero = false;
     bool inFraction = false;
-    const char* p = first;
+    const char *p = first;
     for (; p != last && *p != 'e' && *p != 'E'; ++p) {
         if (*p == '.') {
             inFraction = true;
@@ -158,8 +158,8 @@ std::string FormatFixed(double value, int width, int decimals)
 
     // Leave one slot in front for a carry that adds a digit (9.96 -> 10.0).
     char buffer[kBufferSize];
-    char* start = buffer + 1;
-    char* last = start;
+    char *start = buffer + 1;
+    char *last = start;
     bool negative = false;
     if (!std::isfinite(value)) {
         const std::string text = nonFiniteText(value);
@@ -205,15 +205,15 @@ std::string FormatExponent(double value)
     const double magnitude = std::fabs(value);
     // Four significant digits: "d.ddde+XX" from to_chars; exact ties are corrected below.
     char buffer[40];
-    char* const first = buffer + 1;
-    char* end
+    char *const first = buffer + 1;
+    char *end
         = std::to_chars(first, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 3)
               .ptr;
-    char* exponentMark = std::find(first, end, 'e');
+    char *exponentMark = std::find(first, end, 'e');
     int exponent = 0;
     std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), end, exponent);
-    char* start = first;
-    char* mantissaEnd = exponentMark;
+    char *start = first;
+    char *mantissaEnd = exponentMark;
 
     // A tie at the carried exponent (9999.5 -> 1.000e+04) already went away from zero, since
     // 10000 is even; only a tie at the shown exponent can have gone the wrong way.
@@ -245,7 +245,7 @@ std::string FormatExponent(double value)
     text.push_back('E');
     text.push_back(exponent < 0 ? '-' : '+');
     char digits[8];
-    char* digitsEnd
+    char *digitsEnd
         = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent).ptr;
     text.append(digits, digitsEnd);
     return text;
@@ -258,17 +258,30 @@ std::string FormatLarge(double value, int width)
     return FormatFixed(value, width, 0);
 }
 
-std::optional<double> ReadNumber(std::string_view text)
+namespace {
+
+// The start that both reading rules share: optional leading blanks, then an optional sign.
+// Returns the position after them.
+std::size_t skipBlanksAndSign(std::string_view text, bool &negative)
 {
     std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
+    while (i < text.size() && text[i] == ' ')
         ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
+    return i;
+}
+
+} // namespace
+
+std::optional<double> ReadNumber(std::string_view text)
+{
+    const std::size_t n = text.size();
+    bool negative = false;
+    std::size_t i = skipBlanksAndSign(text, negative);
     const std::size_t numberStart = i;
     std::size_t digits = 0;
     while (i < n && isDigit(text[i])) {
@@ -302,8 +315,8 @@ std::optional<double> ReadNumber(std::string_view text)
 
     // The syntax is checked above; from_chars only converts (it takes no "+" and no locale).
     double value = 0;
-    const char* first = text.data() + numberStart;
-    const char* last = text.data() + n;
+    const char *first = text.data() + numberStart;
+    const char *last = text.data() + n;
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ptr != last)
         return std::nullopt;
@@ -322,15 +335,9 @@ std::optional<double> ReadNumber(std::string_view text)
 
 std::optional<long long> ReadWholeNumber(std::string_view text)
 {
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::size_t i = skipBlanksAndSign(text, negative);
     int base = 10;
     if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
