@@ -1,0 +1,262 @@
+#include "core/Quantities.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *kSigma = "\u03C3";
+
+template <typename Rows, typename Key>
+auto find(const Rows &rows, Key key) -> decltype(&rows[0])
+{
+    const auto it = std::find_if(rows.begin(), rows.end(), key);
+    return it == rows.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+const std::array<LoadQuantityInfo, 3> kLoadQuantities { {
+    { 'P', '1', "[MPa]", kSigma, "R", "Equivalent stress" },
+    { 'M', '2', "[N\u00B7m]", "M", "M", "Equivalent moment" },
+    { 'N', '3', "[N]", "F", "F", "Equivalent force" },
+} };
+
+const std::array<AxisQuantityInfo, 3> kAxisQuantities { {
+    { 'C', '1', "[cyc]", "cycles", "Base number of cycles", "Axis  x  (cumulative cycles)" },
+    { 'H', '2', "[hrs]", "hours", "Base number of hours", "Axis  x  (cumulative hours)" },
+    { 'K', '3', "[km]", "kilometers", "Base number of kilometers",
+        "Axis  x  (cumulative kilometers)" },
+} };
+
+const std::array<MaterialInfo, 2> kMaterials { {
+    { true, "e", "Yield point", "Re" },
+    { false, "m", "Ultimate strength", "m" },
+} };
+
+// The hints under the gears' static row keep the decimal comma users know from the printed
+// tables they come from.
+const std::array<DamageTypeInfo, 4> kDamageTypes { {
+    {
+        .code = '1',
+        .name = "Fatigue fracture",
+        .reportName = "Fatigue fracture",
+        .hasHaibachRows = true,
+        .hasMaterial = true,
+        .relativeStatic = false,
+        .palmgrenOnly = false,
+        .loadQuantityAllowed = { true, true, true },
+        .loadQuantity = 'P',
+        .enduranceName = "Endurance limit",
+        .enduranceSymbol = kSigma,
+        .kneeSubscript = "c",
+        .baseName = "Base number of cycles",
+        .exponentSymbol = "w",
+        .exponentSubscript = "",
+        .staticName = nullptr,
+        .staticSymbol = "R",
+        .staticSubscript = nullptr,
+        .staticUnit = nullptr,
+        .staticHint = "",
+        .diagramStaticSubscript = nullptr,
+        .spectrumLoadSymbol = nullptr,
+        .enduranceLimit = 450,
+        .baseCycles = 3000000,
+        .exponent = 6,
+        .haibachExponent = 11,
+        .cortenDolanFactor = 0.8,
+        .staticStrength = 1200,
+        .relativeStaticFactor = std::nullopt,
+        .fixedHaibachExponent = std::nullopt,
+    },
+    {
+        .code = '2',
+        .name = "Gears - fracture",
+        .reportName = "Gears - fracture",
+        .hasHaibachRows = true,
+        .hasMaterial = false,
+        .relativeStatic = true,
+        .palmgrenOnly = false,
+        .loadQuantityAllowed = { true, false, false },
+        .loadQuantity = 'P',
+        .enduranceName = "Endurance limit",
+        .enduranceSymbol = kSigma,
+        .kneeSubscript = "Flim",
+        .baseName = "Base number of cycles",
+        .exponentSymbol = "q",
+        .exponentSubscript = "F",
+        .staticName = "Relative",
+        .staticSymbol = "Y",
+        .staticSubscript = "NT",
+        .staticUnit = "",
+        .staticHint = "Grey cast iron, nitrided steel - 1,6    steel - 2,5",
+        .diagramStaticSubscript = "m",
+        .spectrumLoadSymbol = nullptr,
+        .enduranceLimit = 450,
+        .baseCycles = 3000000,
+        .exponent = 9,
+        .haibachExponent = 17,
+        .cortenDolanFactor = 0.8,
+        .staticStrength = std::nullopt,
+        .relativeStaticFactor = 2.5,
+        .fixedHaibachExponent = std::nullopt,
+    },
+    {
+        .code = '3',
+        .name = "Gears - pitting",
+        .reportName = "Gears - pitting",
+        .hasHaibachRows = true,
+        .hasMaterial = false,
+        .relativeStatic = true,
+        .palmgrenOnly = false,
+        .loadQuantityAllowed = { true, false, false },
+        .loadQuantity = 'P',
+        .enduranceName = "Endurance limit",
+        .enduranceSymbol = kSigma,
+        .kneeSubscript = "Hlim",
+        .baseName = "Base number of cycles",
+        .exponentSymbol = "q",
+        .exponentSubscript = "H",
+        .staticName = "Relative",
+        .staticSymbol = "Z",
+        .staticSubscript = "NT",
+        .staticUnit = "",
+        .staticHint = "Grey cast iron, nitrided steel - 1,3    steel - 1,6",
+        .diagramStaticSubscript = "m",
+        .spectrumLoadSymbol = nullptr,
+        .enduranceLimit = 700,
+        .baseCycles = 100000000,
+        .exponent = 10,
+        .haibachExponent = 19,
+        .cortenDolanFactor = 0.8,
+        .staticStrength = std::nullopt,
+        .relativeStaticFactor = 1.6,
+        .fixedHaibachExponent = std::nullopt,
+    },
+    {
+        .code = '4',
+        .name = "Bearings (pitting)",
+        .reportName = "Bearings - pitting",
+        .hasHaibachRows = false,
+        .hasMaterial = false,
+        .relativeStatic = false,
+        .palmgrenOnly = true,
+        .loadQuantityAllowed = { false, false, true },
+        .loadQuantity = 'N',
+        .enduranceName = "Basic dynamic load rating",
+        .enduranceSymbol = "C",
+        .kneeSubscript = "",
+        .baseName = "Number of cycles for  C",
+        .exponentSymbol = "p",
+        .exponentSubscript = "",
+        .staticName = "Basic static load rating",
+        .staticSymbol = "C",
+        .staticSubscript = "0",
+        .staticUnit = "[N]",
+        .staticHint = "",
+        .diagramStaticSubscript = "0",
+        .spectrumLoadSymbol = "P",
+        .enduranceLimit = 5000,
+        .baseCycles = 1000000,
+        .exponent = 3,
+        .haibachExponent = std::nullopt,
+        .cortenDolanFactor = std::nullopt,
+        .staticStrength = 10000,
+        .relativeStaticFactor = std::nullopt,
+        .fixedHaibachExponent = 17.0 / 3.0,
+    },
+} };
+
+const LoadQuantityInfo *loadQuantity(char code)
+{
+    return find(kLoadQuantities, [code](const auto &r) { return r.code == code; });
+}
+
+const LoadQuantityInfo *loadQuantityByUnit(std::string_view unitText)
+{
+    return find(kLoadQuantities, [unitText](const auto &r) { return r.unitText == unitText; });
+}
+
+const LoadQuantityInfo *loadQuantityByFileCode(char fileCode)
+{
+    return find(kLoadQuantities, [fileCode](const auto &r) { return r.fileCode == fileCode; });
+}
+
+const AxisQuantityInfo *axisQuantity(char code)
+{
+    return find(kAxisQuantities, [code](const auto &r) { return r.code == code; });
+}
+
+const AxisQuantityInfo *axisQuantityByUnit(std::string_view unitText)
+{
+    return find(kAxisQuantities, [unitText](const auto &r) { return r.unitText == unitText; });
+}
+
+const AxisQuantityInfo *axisQuantityByFileCode(char fileCode)
+{
+    return find(kAxisQuantities, [fileCode](const auto &r) { return r.fileCode == fileCode; });
+}
+
+const DamageTypeInfo *damageType(char code)
+{
+    return find(kDamageTypes, [code](const auto &r) { return r.code == code; });
+}
+
+const MaterialInfo &material(bool ductile) { return kMaterials[ductile ? 0 : 1]; }
+
+const DamageTypeInfo &damageTypeOf(const CaseData &c)
+{
+    const DamageTypeInfo *t = damageType(c.DamageType);
+    return t ? *t : kDamageTypes[0];
+}
+
+const LoadQuantityInfo &loadQuantityOf(const CaseData &c)
+{
+    const LoadQuantityInfo *q = loadQuantity(c.LoadQuantity);
+    return q ? *q : kLoadQuantities[0];
+}
+
+const AxisQuantityInfo &axisQuantityOf(const CaseData &c)
+{
+    const AxisQuantityInfo *q = axisQuantity(c.AxisQuantity);
+    return q ? *q : kAxisQuantities[0];
+}
+
+void ApplyDamageTypeDefaults(CaseData &c, const DamageTypeInfo &type)
+{
+    if (c.LoadedFromFile != 1) {
+        const std::pair<const std::optional<double> &, double &> defaults[] = {
+            { type.enduranceLimit, c.EnduranceLimit },
+            { type.baseCycles, c.BaseCycles },
+            { type.exponent, c.Exponent },
+            { type.haibachExponent, c.HaibachExponent },
+            { type.cortenDolanFactor, c.CortenDolanFactor },
+            { type.staticStrength, c.StaticStrength },
+            { type.relativeStaticFactor, c.RelativeStaticFactor },
+        };
+        for (const auto &[value, field] : defaults) {
+            if (value)
+                field = *value;
+        }
+    }
+    if (type.fixedHaibachExponent)
+        c.HaibachExponent = *type.fixedHaibachExponent;
+}
+
+void SetLoadQuantity(CaseData &c, const LoadQuantityInfo &q)
+{
+    c.LoadQuantity = q.code;
+    c.LoadUnitText = q.unitText;
+}
+
+void SetAxisQuantity(CaseData &c, const AxisQuantityInfo &q)
+{
+    c.AxisQuantity = q.code;
+    c.AxisUnitText = q.unitText;
+}
+
+std::array<bool, 4> ShownHypotheses(const DamageTypeInfo &type)
+{
+    if (type.palmgrenOnly)
+        return { true, false, false, false };
+    return { true, true, true, true };
+}
