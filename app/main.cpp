@@ -1,7 +1,7 @@
 // VIZO: fatigue service life by the Palmgren, Miner, Haibach and Corten-Dolan hypotheses.
 #include "core/Global.h"
-#include "main/Forms.h"
-#include "main/Toolkit.h"
+#include "main/Program.h"
+#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
 
 namespace {

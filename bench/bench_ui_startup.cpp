@@ -2,8 +2,8 @@
 // the peak resident memory by then. Each run is a fresh process (this program started again
 // with --child), as a user starting VIZO gets; the parent prints the median and the worst.
 #include "core/Global.h"
-#include "main/Forms.h"
-#include "main/Toolkit.h"
+#include "main/Program.h"
+#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
 
 #include <QEvent>

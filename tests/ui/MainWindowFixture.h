@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/Global.h"
-#include "main/Forms.h"
-#include "main/Toolkit.h"
+#include "forms/Forms.h"
+#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
 #include "results/Graf1.h"
 #include "spectrum/SpektrumF.h"

@@ -2,10 +2,10 @@
 #include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
-#include "main/Forms.h"
+#include "forms/Forms.h"
 #include "results/Graf1.h"
 #include "results/Graf1Draw.h"
-#include "results/Graf1Geometry.h"
+#include "core/WoehlerGeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-using vizo::results::Pixel;
+using chart::Pixel;
 using vizo::woehler::SpectrumChoice;
 
 Q_DECLARE_METATYPE(std::optional<Pixel>)
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(double, rounded);
-        QCOMPARE(vizo::results::rnd(value), rounded);
+        QCOMPARE(chart::rnd(value), rounded);
     }
 
     void millionCyclesHaveElevenTicks()

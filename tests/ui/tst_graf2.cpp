@@ -2,7 +2,7 @@
 #include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
-#include "main/Forms.h"
+#include "forms/Forms.h"
 #include "results/Graf2.h"
 #include "results/Graf2Draw.h"
 
@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using vizo::results::Pixel;
+using chart::Pixel;
 
 namespace {
 

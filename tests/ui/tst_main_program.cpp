@@ -2,6 +2,7 @@
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
 #include "MainWindowFixture.h"
 
+#include "main/Program.h"
 #include "results/Graf2.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"

@@ -1,7 +1,7 @@
 // The damage table: rows of the levels, blanks for bearings, window height and totals.
 #include "core/Engine.h"
 #include "core/Global.h"
-#include "main/Forms.h"
+#include "forms/Forms.h"
 #include "results/Graf2.h"
 #include "results/Prubjedn.h"
 

@@ -1,7 +1,7 @@
 #include "../report/ReportFixtures.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "report/Soubory.h"
-#include "report/qt/ReportCommands.h"
+#include "commands/ReportCommands.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The results window: every text rebuilt from the case on each show, and its way out by Esc.
 #include "core/Engine.h"
 #include "core/Global.h"
-#include "main/Forms.h"
+#include "forms/Forms.h"
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"

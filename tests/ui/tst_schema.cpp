@@ -193,7 +193,7 @@ void TestSchema::xUnitAtItsPoint()
 void TestSchema::paintBoxCopiesThePicture()
 {
     const CaseData c = defaultCase();
-    schema::PaintBox box([&c](QPainter &p) { schema::drawSpectrumSchema(p, c); });
+    vizo::PaintBox box(schema::kSize, [&c](QPainter &p) { schema::drawSpectrumSchema(p, c); });
     QCOMPARE(box.size(), QSize(386, 264));
     const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, spectrumSchema(c));

@@ -4,8 +4,8 @@
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
 
 #include "core/Global.h"
-#include "main/Forms.h"
-#include "main/Toolkit.h"
+#include "forms/Forms.h"
+#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/SpektrumF.h"
 

@@ -1,6 +1,6 @@
 // The formula window driven as a user drives it: field checks, table, Ok, Esc, Help, keys.
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SchemaCumulative.h"

@@ -2,7 +2,7 @@
 #include "core/Global.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SchemaCumulative.h"
-#include "spectrum/SpektrumpFFormula.h"
+#include "core/FormulaSpectrum.h"
 
 #include <QPainter>
 #include <QtTest>

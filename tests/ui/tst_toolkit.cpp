@@ -1,6 +1,6 @@
 // The toolkit layer: boxes, the general error report, field checks and key preview.
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "core/NumberText.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
-#include "report/qt/ReportCommands.h"
+#include "commands/ReportCommands.h"
 #include "results/Vysljedn.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
@@ -278,6 +278,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();
     QCoreApplication::exit(0);
+}
+
+void RaiseMainWindow(const Forms &f)
+{
+    if (f.Form1) {
+        f.Form1->raise();
+        f.Form1->activateWindow();
+    }
 }
 
 // ---- Commands ------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The main window: the curve parameters, the option switches and the program's commands.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QWidget>
 

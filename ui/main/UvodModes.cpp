@@ -3,7 +3,7 @@
 #include "main/Uvod.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "results/Graf1.h"
 #include "spectrum/SpektrumF.h"

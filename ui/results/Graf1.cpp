@@ -1,8 +1,8 @@
 #include "results/Graf1.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
-#include "results/ChartKit.h"
+#include "toolkit/Toolkit.h"
+#include "toolkit/Painting.h"
 #include "results/Graf1Draw.h"
 
 #include <QButtonGroup>
@@ -31,14 +31,6 @@ const ButtonPlace kHypothesisBoxes[] = {
     { "Corten - Dolan", 339 },
 };
 
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    w->setPalette(palette);
-}
-
 } // namespace
 
 TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
@@ -50,12 +42,10 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Wöhler's diagram including a loading spectrum"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    m_paintBox = new vizo::results::PaintBox(this, 682, 397);
-    m_paintBox->move(1, 6);
-    m_paintBox->render = [this](QImage &picture) {
-        QPainter p(&picture);
+    m_paintBox = new vizo::PaintBox(QSize(682, 397), [this](QPainter &p) {
         vizo::woehler::draw(p, m_case, spectrumChoice(), palette().color(QPalette::Button));
-    };
+    }, this);
+    m_paintBox->move(1, 6);
 
     auto *group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
@@ -71,7 +61,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
                 m_paintBox->update();
         });
     }
-    setTextColour(m_spectrumButtons[1], Qt::red);
+    vizo::setTextColour(m_spectrumButtons[1], Qt::red);
     m_spectrumButtons[0]->setChecked(true);
 
     for (int h = 0; h < 4; ++h) {
@@ -79,7 +69,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
         box->setObjectName(QStringLiteral("CheckBox%1").arg(h + 1));
         box->move(kHypothesisBoxes[h].x, 458);
         box->adjustSize();
-        setTextColour(box, vizo::results::kHypothesisColours[h]);
+        vizo::setTextColour(box, vizo::kHypothesisColours[h]);
         box->setChecked(true);
         connect(
             box, &QCheckBox::toggled, this, [this, h](bool checked) { CheckBoxClick(h, checked); });

@@ -1,8 +1,8 @@
 // The Wöhler diagram with the load spectrum.
 #pragma once
 
-#include "main/Forms.h"
-#include "results/Graf1Geometry.h"
+#include "forms/Forms.h"
+#include "core/WoehlerGeometry.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class QPushButton;
 class QRadioButton;
 struct CaseData;
 
-namespace vizo::results {
+namespace vizo {
 class PaintBox;
 }
 
@@ -37,6 +37,6 @@ private:
 
     CaseData &m_case;
     Forms &m_forms;
-    vizo::results::PaintBox *m_paintBox = nullptr;
+    vizo::PaintBox *m_paintBox = nullptr;
     std::array<QRadioButton *, 3> m_spectrumButtons {}; // class, cumulative, both
 };

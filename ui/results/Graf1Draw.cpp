@@ -1,7 +1,8 @@
 #include "results/Graf1Draw.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Painting.h"
+#include "toolkit/Toolkit.h"
 
 #include <QPainter>
 
@@ -9,19 +10,6 @@ namespace vizo::woehler {
 
 namespace {
 
-    using results::kHypothesisColours;
-    using results::textOut;
-
-    QFont chartFont(int points, bool bold = false)
-    {
-        return uiFont(FontFace::CourierNew, results::pointsToPixels(points), bold);
-    }
-
-    void setPen(QPainter &p, const QColor &colour, int width, Qt::PenStyle style = Qt::SolidLine)
-    {
-        QPen pen(colour, width, style);
-        p.setPen(pen);
-    }
 
     void line(QPainter &p, const std::optional<Pixel> &a, const std::optional<Pixel> &b)
     {
@@ -44,23 +32,23 @@ namespace {
 
     void drawCaptions(QPainter &p, const CaseData &c, SpectrumChoice spectrum)
     {
-        p.setFont(chartFont(12, true));
+        p.setFont(courierFont(12, true));
         textOut(p, 560, 370, QStringLiteral("log"));
         const QString axis = spectrum == SpectrumChoice::Class ? QStringLiteral("n")
             : spectrum == SpectrumChoice::Cumulative           ? QStringLiteral("N")
                                                                : QStringLiteral("n,N");
         textOut(p, 598, 370, axis);
-        p.setFont(chartFont(10));
+        p.setFont(courierFont(10));
         textOut(p, spectrum == SpectrumChoice::Both ? 630 : 610, 370,
             QString::fromStdString(c.AxisUnitText));
 
-        p.setFont(chartFont(12, true));
+        p.setFont(courierFont(12, true));
         textOut(p, 0, 5, QStringLiteral("log"));
         if (c.LoadQuantity == 'P')
             textOut(p, 32, 0, kSigma);
         else
             textOut(p, 33, 5, loadSymbol(c.LoadQuantity));
-        p.setFont(chartFont(10));
+        p.setFont(courierFont(10));
         textOut(p, 4, 21, QString::fromStdString(c.LoadUnitText));
 
         // The static strength next to y = 50.
@@ -92,18 +80,13 @@ namespace {
     void drawAxes(QPainter &p)
     {
         setPen(p, Qt::black, 1);
-        p.drawLine(40, 350, 640, 350);
-        p.drawLine(640, 350, 627, 355);
-        p.drawLine(640, 350, 627, 345);
-        p.drawLine(50, 358, 50, 10);
-        p.drawLine(50, 10, 55, 23);
-        p.drawLine(50, 10, 45, 23);
+        drawChartAxes(p);
     }
 
     void drawLegend(QPainter &p, const CaseData &c)
     {
         static const char *const names[] = { "Palmgren", "Miner", "Haibach", "Corten Dolan" };
-        p.setFont(chartFont(10));
+        p.setFont(courierFont(10));
         for (int h = 0; h < 4; ++h) {
             if (!c.ShowHypothesis[h])
                 continue;
@@ -118,7 +101,7 @@ namespace {
     void drawDecades(QPainter &p, const Geometry &g)
     {
         setPen(p, Qt::black, 1);
-        p.setFont(chartFont(10));
+        p.setFont(courierFont(10));
         for (std::size_t n = 0; n < g.xTicks.size(); ++n) {
             const int x = g.xTicks[n];
             p.drawLine(x, 348, x, 355);
@@ -204,7 +187,7 @@ void draw(QPainter &p, const CaseData &c, SpectrumChoice spectrum, const QColor 
 
     const Geometry g = geometry(c);
     if (!g.valid) {
-        p.setFont(chartFont(10));
+        p.setFont(courierFont(10));
         textOut(p, 20, 20, kNoScaleNote);
         return;
     }

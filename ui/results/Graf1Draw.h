@@ -1,7 +1,7 @@
 // The drawing of the Wöhler diagram with the load spectrum.
 #pragma once
 
-#include "results/Graf1Geometry.h"
+#include "core/WoehlerGeometry.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "results/Graf2.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
-#include "results/ChartKit.h"
+#include "toolkit/Toolkit.h"
+#include "toolkit/Painting.h"
 #include "results/Graf2Draw.h"
 
 #include <QButtonGroup>
@@ -35,13 +35,11 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Course of damages on single levels"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    m_paintBox = new vizo::results::PaintBox(this, 670, 390);
-    m_paintBox->move(9, 7);
-    m_paintBox->render = [this](QImage &picture) {
-        QPainter p(&picture);
+    m_paintBox = new vizo::PaintBox(QSize(670, 390), [this](QPainter &p) {
         vizo::damagechart::draw(p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis),
             palette().color(QPalette::Button));
-    };
+    }, this);
+    m_paintBox->move(9, 7);
 
     auto *group = new QButtonGroup(this);
     for (int h = 0; h < 4; ++h) {
@@ -49,10 +47,7 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
         button->setObjectName(QStringLiteral("RadioButton%1").arg(h + 1));
         button->move(kHypothesisButtons[h].x, 417);
         button->adjustSize();
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::WindowText, vizo::results::kHypothesisColours[h]);
-        palette.setColor(QPalette::ButtonText, vizo::results::kHypothesisColours[h]);
-        button->setPalette(palette);
+        vizo::setTextColour(button, vizo::kHypothesisColours[h]);
         group->addButton(button);
         connect(button, &QRadioButton::toggled, this, [this, h](bool checked) {
             if (checked)

@@ -1,7 +1,7 @@
 // The damage-per-level chart.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@
 class QRadioButton;
 struct CaseData;
 
-namespace vizo::results {
+namespace vizo {
 class PaintBox;
 }
 
@@ -30,6 +30,6 @@ private:
 
     CaseData &m_case;
     Forms &m_forms;
-    vizo::results::PaintBox *m_paintBox = nullptr;
+    vizo::PaintBox *m_paintBox = nullptr;
     std::array<QRadioButton *, 4> m_buttons {}; // Palmgren .. Corten-Dolan
 };

@@ -1,7 +1,7 @@
 // The damage-per-level table.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 

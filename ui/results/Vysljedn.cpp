@@ -2,7 +2,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
 

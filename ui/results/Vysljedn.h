@@ -1,7 +1,7 @@
 // The results window: damage, equivalent load, service life and safety factors.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "spectrum/Helpspektrum.h"
 
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 // The help window of the spectrum windows: an editable help text, closed by F1.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "spectrum/SpektrumF.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "spectrum/Schema.h"
 
 #include <QGroupBox>
@@ -76,9 +76,8 @@ TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
 
 void TSpektrum_F::buildPicture()
 {
-    m_paintBox = new schema::PaintBox(
+    m_paintBox = new vizo::PaintBox(schema::kSize,
         [this](QPainter &p) { schema::drawSpectrumSchema(p, m_case); }, this);
-    m_paintBox->setObjectName(QStringLiteral("PaintBox1"));
     m_paintBox->move(8, 8);
 }
 

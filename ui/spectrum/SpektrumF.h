@@ -1,7 +1,7 @@
 // The direct-entry window: the spectrum grid, its modes and their conversions.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 #include <QString>
@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 struct CaseData;
-namespace schema {
+namespace vizo {
 class PaintBox;
 }
 
@@ -92,14 +92,13 @@ private:
     void pressEnded(int flag);
     void checkSkippedCell();
     int focusedCell() const;
-    void raiseMainWindow();
 
     CaseData &m_case;
     Forms &m_forms;
 
     std::array<QLineEdit *, 43> m_edits {};
     std::array<QLabel *, 20> m_levelLabels {};
-    schema::PaintBox *m_paintBox = nullptr;
+    vizo::PaintBox *m_paintBox = nullptr;
     QRadioButton *m_relative = nullptr; // RadioButton11
     QRadioButton *m_class = nullptr; // RadioButton9
     QLabel *m_ratedSub = nullptr;

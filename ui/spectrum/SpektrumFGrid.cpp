@@ -3,8 +3,8 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
-#include "main/FieldText.h"
-#include "main/Toolkit.h"
+#include "toolkit/FieldText.h"
+#include "toolkit/Toolkit.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -4,8 +4,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
-#include "main/Toolkit.h"
-#include "main/Uvod.h"
+#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 
@@ -352,14 +351,6 @@ void TSpektrum_F::Button3Click()
 void TSpektrum_F::Button4Click()
 {
     done(QDialog::Rejected);
-    raiseMainWindow();
+    RaiseMainWindow(m_forms);
     m_case.SuppressExitCheck[2] = 0;
-}
-
-void TSpektrum_F::raiseMainWindow()
-{
-    if (m_forms.Form1) {
-        m_forms.Form1->raise();
-        m_forms.Form1->activateWindow();
-    }
 }

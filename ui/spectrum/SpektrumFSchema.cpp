@@ -10,65 +10,65 @@ void drawSpectrumSchema(QPainter &p, const CaseData &c)
     beginSchema(p);
 
     // Axes.
-    setPen(p, Qt::SolidLine, 1);
+    setPen(p, Qt::black, 1, Qt::SolidLine);
     line(p, 40, 180, 355, 180);
     drawArrowRight(p, 355, 180);
     line(p, 48, 188, 48, 10);
     drawArrowUp(p, 48, 10);
 
     // The three levels: the class bars.
-    setPen(p, Qt::SolidLine, 2);
+    setPen(p, Qt::black, 2, Qt::SolidLine);
     chain(p, { { 48, 60 }, { 80, 60 }, { 80, 100 } });
     chain(p, { { 48, 100 }, { 160, 100 }, { 160, 140 } });
     line(p, 48, 140, 160, 140);
     line(p, 110, 140, 110, 180);
 
     // The cumulative continuations.
-    setPen(p, Qt::DashLine, 1);
+    setPen(p, Qt::black, 1, Qt::DashLine);
     chain(p, { { 160, 100 }, { 192, 100 }, { 192, 140 } });
     chain(p, { { 160, 140 }, { 254, 140 }, { 254, 180 } });
 
-    setPen(p, Qt::SolidLine, 1);
-    setFont(p, 10);
-    text(p, 300, 70, QStringLiteral("i = p = 3"));
-    text(p, 300, 110, QStringLiteral("i = 2"));
-    text(p, 300, 150, QStringLiteral("i = 1"));
-    setFont(p, 8);
-    text(p, 333, 102, QStringLiteral("(number"));
-    text(p, 333, 117, QStringLiteral("of level)"));
-    setFont(p, 12);
-    text(p, 220, 5, QStringLiteral("Schema of a spectrum"));
-    setFont(p, 10);
-    text(p, 261, 25, QStringLiteral("(Example for p = 3)"));
-    text(p, 110, 30, QStringLiteral("Class"));
+    setPen(p, Qt::black, 1, Qt::SolidLine);
+    setArialFont(p, 10);
+    blackText(p, 300, 70, QStringLiteral("i = p = 3"));
+    blackText(p, 300, 110, QStringLiteral("i = 2"));
+    blackText(p, 300, 150, QStringLiteral("i = 1"));
+    setArialFont(p, 8);
+    blackText(p, 333, 102, QStringLiteral("(number"));
+    blackText(p, 333, 117, QStringLiteral("of level)"));
+    setArialFont(p, 12);
+    blackText(p, 220, 5, QStringLiteral("Schema of a spectrum"));
+    setArialFont(p, 10);
+    blackText(p, 261, 25, QStringLiteral("(Example for p = 3)"));
+    blackText(p, 110, 30, QStringLiteral("Class"));
 
-    setPen(p, Qt::SolidLine, 1);
+    setPen(p, Qt::black, 1, Qt::SolidLine);
     line(p, 128, 47, 80, 76);
     line(p, 128, 47, 160, 125);
     line(p, 128, 47, 110, 173);
 
-    setFont(p, 10);
-    text(p, 170, 50, QStringLiteral("Cumulative"));
-    text(p, 200, 70, QStringLiteral("(additive)"));
+    setArialFont(p, 10);
+    blackText(p, 170, 50, QStringLiteral("Cumulative"));
+    blackText(p, 200, 70, QStringLiteral("(additive)"));
 
     line(p, 180, 67, 146, 71);
     line(p, 115, 75, 80, 80);
     line(p, 180, 67, 192, 135);
     line(p, 180, 67, 254, 154);
 
-    setFont(p, 10, true);
-    text(p, 22, 10, QStringLiteral("y"));
-    text(p, 335, 183, QStringLiteral("x"));
+    setArialFont(p, 10, true);
+    blackText(p, 22, 10, QStringLiteral("y"));
+    blackText(p, 335, 183, QStringLiteral("x"));
 
     drawUnits(p, c, { 323, 202 }, { 12, 33 }, { 18, 33 });
 
-    setPen(p, Qt::DotLine, 1);
+    setPen(p, Qt::black, 1, Qt::DotLine);
     line(p, 80, 180, 80, 100);
     line(p, 160, 180, 160, 140);
     line(p, 192, 180, 192, 140);
 
     // Extension lines below the x axis.
-    setPen(p, Qt::SolidLine, 1);
+    setPen(p, Qt::black, 1, Qt::SolidLine);
     line(p, 48, 180, 48, 258);
     line(p, 80, 180, 80, 210);
     line(p, 110, 180, 110, 234);
@@ -87,21 +87,21 @@ void drawSpectrumSchema(QPainter &p, const CaseData &c)
     drawArrowRight(p, 254, 239);
     line(p, 254, 239, 165, 239);
 
-    setFont(p, 9);
-    text(p, 53, 185, QStringLiteral("N   = n"));
-    text(p, 168, 193, QStringLiteral("N"));
-    text(p, 212, 222, QStringLiteral("N"));
-    setFont(p, 7);
-    text(p, 63, 192, QStringLiteral("3"));
-    text(p, 89, 192, QStringLiteral("3"));
-    text(p, 179, 200, QStringLiteral("2"));
-    text(p, 223, 227, QStringLiteral("1"));
-    setFont(p, 9);
-    text(p, 73, 210, QStringLiteral("n"));
-    text(p, 100, 235, QStringLiteral("n"));
-    setFont(p, 7);
-    text(p, 82, 216, QStringLiteral("1"));
-    text(p, 110, 240, QStringLiteral("2"));
+    setArialFont(p, 9);
+    blackText(p, 53, 185, QStringLiteral("N   = n"));
+    blackText(p, 168, 193, QStringLiteral("N"));
+    blackText(p, 212, 222, QStringLiteral("N"));
+    setArialFont(p, 7);
+    blackText(p, 63, 192, QStringLiteral("3"));
+    blackText(p, 89, 192, QStringLiteral("3"));
+    blackText(p, 179, 200, QStringLiteral("2"));
+    blackText(p, 223, 227, QStringLiteral("1"));
+    setArialFont(p, 9);
+    blackText(p, 73, 210, QStringLiteral("n"));
+    blackText(p, 100, 235, QStringLiteral("n"));
+    setArialFont(p, 7);
+    blackText(p, 82, 216, QStringLiteral("1"));
+    blackText(p, 110, 240, QStringLiteral("2"));
 }
 
 } // namespace schema

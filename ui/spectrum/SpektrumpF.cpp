@@ -3,13 +3,12 @@
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SpektrumF.h"
-#include "spectrum/SpektrumpFFormula.h"
+#include "core/FormulaSpectrum.h"
 
 #include "core/Global.h"
 #include "core/NumberText.h"
-#include "main/FieldText.h"
-#include "main/Toolkit.h"
-#include "main/Uvod.h"
+#include "toolkit/FieldText.h"
+#include "toolkit/Toolkit.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -236,9 +235,6 @@ void TSpektrump_F::Button3Click()
 void TSpektrump_F::Button4Click()
 {
     reject();
-    if (TForm1 *main = m_forms.Form1) {
-        main->raise();
-        main->activateWindow();
-    }
+    RaiseMainWindow(m_forms);
     m_case.SuppressExitCheck[2] = 0;
 }

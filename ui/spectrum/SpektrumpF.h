@@ -1,7 +1,7 @@
 // The window that generates a spectrum by mathematical substitution.
 #pragma once
 
-#include "main/Forms.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 struct CaseData;
-namespace schema {
+namespace vizo {
 class PaintBox;
 }
 
@@ -86,7 +86,7 @@ private:
     CaseData &m_case;
     Forms &m_forms;
 
-    schema::PaintBox *PaintBox1 = nullptr;
+    vizo::PaintBox *PaintBox1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox3 = nullptr;
     QGroupBox *GroupBox4 = nullptr;

@@ -4,7 +4,7 @@
 #include "spectrum/SpektrumpF.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -120,9 +120,8 @@ QPushButton *placeButton(
 
 void TSpektrump_F::buildControls()
 {
-    PaintBox1 = new schema::PaintBox(
+    PaintBox1 = new vizo::PaintBox(schema::kSize,
         [this](QPainter &p) { schema::drawCumulativeSchema(p, m_case); }, this);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->move(7, 9);
 
     // Created in the order the Tab key should visit them.

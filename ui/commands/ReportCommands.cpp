@@ -1,7 +1,7 @@
-#include "report/qt/ReportCommands.h"
+#include "commands/ReportCommands.h"
 
 #include "core/Global.h"
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "report/Codepage.h"
 #include "report/PrintLayout.h"
 #include "report/Soubory.h"

@@ -1,4 +1,4 @@
-#include "spectrum/SpektrumpFFormula.h"
+#include "core/FormulaSpectrum.h"
 
 #include "core/Global.h"
 

@@ -1,4 +1,4 @@
-#include "results/Graf1Geometry.h"
+#include "core/WoehlerGeometry.h"
 
 #include "core/Global.h"
 
@@ -43,7 +43,7 @@ std::optional<int> Geometry::X(double N) const
     const auto d = decades(N);
     if (!valid || !d)
         return std::nullopt;
-    const auto x = results::toPixel(*d * kx);
+    const auto x = chart::toPixel(*d * kx);
     if (!x)
         return std::nullopt;
     return *x + 50;
@@ -54,7 +54,7 @@ std::optional<int> Geometry::Y(double S) const
     const auto d = decades(S);
     if (!valid || !d)
         return std::nullopt;
-    const auto y = results::toPixel(*d * ky);
+    const auto y = chart::toPixel(*d * ky);
     if (!y)
         return std::nullopt;
     return 350 - *y;
@@ -85,16 +85,16 @@ Geometry geometry(const CaseData &c)
     g.Ncd = nc * std::pow(sc / smax, w);
     g.Scd = smax * std::pow(g.Ncd / g.Nend, 1.0 / (w * b));
 
-    const double dx = results::rnd(g.kx);
+    const double dx = chart::rnd(g.kx);
     const int xCount = nc >= 2000000 ? 12 : 11;
     for (int n = 1; n <= xCount; ++n) {
-        if (const auto x = results::toPixel(n * dx + 50))
+        if (const auto x = chart::toPixel(n * dx + 50))
             g.xTicks.push_back(*x);
     }
-    const double dy = results::rnd(g.ky);
+    const double dy = chart::rnd(g.ky);
     const int yCount = yTickCount(smax);
     for (int n = 1; n <= yCount; ++n) {
-        if (const auto y = results::toPixel(350 - n * dy))
+        if (const auto y = chart::toPixel(350 - n * dy))
             g.yTicks.push_back(*y);
     }
     g.staticY = g.Y(sst);

@@ -1,4 +1,4 @@
-#include "main/Forms.h"
+#include "main/Program.h"
 
 #include "main/Uvod.h"
 #include "results/Graf1.h"

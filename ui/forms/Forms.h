@@ -1,4 +1,4 @@
-// The program's windows, created once at start-up, and the way each reaches the others.
+// The window registry: the way each of the program's windows reaches the others.
 #pragma once
 
 struct CaseData;
@@ -24,7 +24,6 @@ struct Forms {
     TSpektrum_F *Spektrum_F = nullptr;
 };
 
-// Creates every window in the start-up order, Form1 first. The windows live until the end.
-void CreateForms(CaseData &c, Forms &f);
-// Frees the windows at the end of the program and empties the table.
-void DeleteForms(Forms &f);
+// Brings the main window to the front, when there is one (the windows below it know it only
+// by name).
+void RaiseMainWindow(const Forms &f);

@@ -1,4 +1,4 @@
-#include "main/Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 #include <QDialog>
 #include <QFocusEvent>

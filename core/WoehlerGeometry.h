@@ -1,7 +1,7 @@
 // The scales and the points of the Wöhler diagram, as numbers.
 #pragma once
 
-#include "results/ChartKit.h"
+#include "core/ChartScale.h"
 
 #include <optional>
 #include <vector>
@@ -10,7 +10,7 @@ struct CaseData;
 
 namespace vizo::woehler {
 
-using results::Pixel;
+using chart::Pixel;
 
 enum class SpectrumChoice { Class, Cumulative, Both };
 

@@ -1,0 +1,77 @@
+// What every picture shares: the paint box, pens, fonts, texts, arrowheads and the chart axes.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+
+class QPainter;
+
+namespace vizo {
+
+// Palmgren, Miner, Haibach, Corten-Dolan.
+inline const std::array<QColor, 4> kHypothesisColours { QColor(0, 0, 255), QColor(0, 128, 0),
+    QColor(255, 0, 0), QColor(128, 0, 128) };
+
+// Font sizes of the pictures are given in points; the pictures are laid out at 96 dpi.
+constexpr int pointsToPixels(int points) { return (points * 96 + 36) / 72; }
+
+// "Arial" (Liberation Sans) or "Courier New" (Liberation Mono) of a size in points.
+void setArialFont(QPainter &p, int pointSize, bool bold = false);
+QFont courierFont(int pointSize, bool bold = false);
+
+// A pen of the given colour, width and style.
+void setPen(QPainter &p, const QColor &colour, int width, Qt::PenStyle style = Qt::SolidLine);
+
+// A line from (x1, y1) to (x2, y2) with the current pen.
+void line(QPainter &p, int x1, int y1, int x2, int y2);
+// Lines through the given points, one after the other.
+void chain(QPainter &p, std::initializer_list<QPoint> points);
+
+// Arrowheads: two strokes from (x, y) with the painter's current pen.
+void drawArrowUp(QPainter &p, int x, int y); // to (x+3, y+8) and (x-3, y+8)
+void drawArrowRight(QPainter &p, int x, int y); // to (x-8, y+3) and (x-8, y-3)
+void drawArrowLeft(QPainter &p, int x, int y); // to (x+8, y+3) and (x+8, y-3)
+// A horizontal dimension from x1 to x2 at y: an arrowhead at each end pointing outwards.
+void dimension(QPainter &p, int x1, int x2, int y);
+
+// The axes of both result charts: x from 40 to 640 at y = 350, y from 358 up to 10 at x = 50,
+// each with its arrowhead.
+void drawChartAxes(QPainter &p);
+
+// Writes `text` with its top left corner at (x, y) in the current pen, on the painter's
+// background when that is opaque.
+void textOut(QPainter &p, int x, int y, const QString &text);
+// The same in black whatever the pen.
+void blackText(QPainter &p, int x, int y, const QString &text);
+
+// The text colour of a control's caption.
+void setTextColour(QWidget *w, const QColor &colour);
+
+// Runs `draw` on a fresh picture of the given size, filled with `background`.
+QImage render(QSize size, const QColor &background, const std::function<void(QPainter &)> &draw);
+
+// A paint box: every paint draws the picture afresh into its off-screen image through `draw`,
+// then copies the image to the screen in one piece.
+class PaintBox : public QWidget {
+public:
+    PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *parent = nullptr);
+    // The picture of the last paint.
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void(QPainter &)> m_draw;
+    QImage m_picture;
+};
+
+} // namespace vizo
