@@ -48,6 +48,8 @@ struct DamageTypeInfo {
     bool hasMaterial; // ductile or brittle is chosen; else the strength is the type's own
     bool relativeStatic; // the static row holds RelativeStaticFactor (gears) instead of a strength
     bool palmgrenOnly; // one hypothesis only: results, table and diagram show Palmgren alone
+    bool loadRatings; // the curve is given by load ratings (C, C0) instead of strengths
+    bool hasKnee; // the S-N curve has a knee at the base number of cycles
     std::array<bool, 3> loadQuantityAllowed; // by kLoadQuantities
     char loadQuantity; // the load quantity the type starts with
     const char *enduranceName; // row 1

@@ -91,6 +91,8 @@ bool MultiplyGridCycles(CaseData &c, double f)
     return true;
 }
 
+bool MinerLifeInfinite(const CaseData &c) { return c.EnduranceLimit > c.LevelLoads[LevelsOf(c) - 1]; }
+
 std::optional<std::string> IncompleteLevels(const CaseData &c)
 {
     if (anyZero(c.InputLoads, c.InputCycles, LevelsOf(c)))

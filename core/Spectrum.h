@@ -34,6 +34,10 @@ double GridSpectrumLength(const CaseData &c);
 // Multiplies the shown rows by f; false, with nothing multiplied, when a count would overflow.
 bool MultiplyGridCycles(CaseData &c, double f);
 
+// Every level lies below the endurance limit, so Miner's rule sees no damage at all and its
+// life is infinite (LevelLoads as the engine left them).
+bool MinerLifeInfinite(const CaseData &c);
+
 // The completeness checks: the message to show, or nullopt when every shown level has a load
 // and a count other than zero.
 std::optional<std::string> IncompleteLevels(const CaseData &c); // level order, for Calculation

@@ -1,6 +1,8 @@
 #include "report/Soubory.h"
 
 #include "core/NumberText.h"
+#include "core/Quantities.h"
+#include "core/Spectrum.h"
 
 #include <array>
 #include <optional>
@@ -134,49 +136,28 @@ void ParseReport(const std::string &fileBytes, CaseData &c)
 
     const std::string_view codes = lines[0].substr(0, 255);
     const auto code = [&codes](std::size_t i) { return i < codes.size() ? codes[i] : '\0'; };
-    if (code(0) < '1' || code(0) > '4')
+    const DamageTypeInfo *type = damageType(code(0));
+    if (!type)
         refuse("The report names no known type of damage");
-    r.DamageType = code(0);
-    switch (code(1)) {
-    case '1':
-        r.LoadUnitText = "[MPa]";
-        r.LoadQuantity = 'P';
-        break;
-    case '2':
-        r.LoadUnitText = "[N\u00B7m]";
-        r.LoadQuantity = 'M';
-        break;
-    case '3':
-        r.LoadUnitText = "[N]";
-        r.LoadQuantity = 'N';
-        break;
-    default:
-        break;
-    }
+    r.DamageType = type->code;
+    // An unknown unit code keeps the unit the case had.
+    if (const LoadQuantityInfo *load = loadQuantityByFileCode(code(1)))
+        SetLoadQuantity(r, *load);
     r.Ductile = code(2) == '1';
     r.AbsoluteInput = code(3) == '1';
     r.CumulativeInput = code(4) == '1';
-    switch (code(5)) {
-    case '1':
-        r.AxisUnitText = "[cyc]";
-        break;
-    case '2':
-        r.AxisUnitText = "[hrs]";
-        break;
-    case '3':
-        r.AxisUnitText = "[km]";
-        break;
-    default:
-        break;
-    }
+    // Only the unit text: the axis switch of the main window sets the quantity when the window
+    // takes the case over.
+    if (const AxisQuantityInfo *axis = axisQuantityByFileCode(code(5)))
+        r.AxisUnitText = axis->unitText;
     r.SpectrumByFormula = code(6) == '1';
 
     // Bearings have no Haibach and Corten-Dolan lines: everything after them is two lines up.
-    const bool bearings = r.DamageType == '4';
+    const bool bearings = !type->hasHaibachRows;
     const std::size_t shift = bearings ? 2 : 0;
 
     r.StaticStrength = buffer.value(9);
-    if (r.DamageType == '2' || r.DamageType == '3')
+    if (type->relativeStatic)
         r.RelativeStaticFactor = r.StaticStrength;
     r.EnduranceLimit = buffer.value(12);
     r.BaseCycles = buffer.value(13);
@@ -204,10 +185,7 @@ void ParseReport(const std::string &fileBytes, CaseData &c)
         r.InputCycles[k - 1] = readSpectrumNumber(in);
         in.nextLine();
     }
-    for (int k = 1; k <= p; ++k) {
-        r.GridLoads[p - k] = r.InputLoads[k - 1];
-        r.GridCycles[p - k] = r.InputCycles[k - 1];
-    }
+    LevelsToGrid(r);
 
     if (r.SpectrumByFormula) {
         const std::size_t base = p - shift;

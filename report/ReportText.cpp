@@ -1,15 +1,16 @@
 #include "report/ReportText.h"
 
 #include "core/NumberText.h"
+#include "core/Quantities.h"
+#include "core/Spectrum.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-// Per damage type "1".."4".
+// The lines of a damage type, in the order of kDamageTypes.
 struct TypeTexts {
-    const char *name;
     const char *enduranceFile;
     const char *endurancePrint;
     const char *baseSuffixFile;
@@ -19,53 +20,36 @@ struct TypeTexts {
 };
 
 constexpr std::array<TypeTexts, 4> kTypes = { {
-    { "Fatigue fracture", "  Endurance limit  Sigmac = ", "  Endurance limit  Sigmac = ", "  Nc = ",
-        "  Nc = ", "  Exponent              w = ", "  Exponent                    w = " },
-    { "Gears - fracture",
-        "  Endurance limit  SigmaFlim = ", "  Endurance limit  SigmaFlim = ", "  NFlim = ",
+    { "  Endurance limit  Sigmac = ", "  Endurance limit  Sigmac = ", "  Nc = ", "  Nc = ",
+        "  Exponent              w = ", "  Exponent                    w = " },
+    { "  Endurance limit  SigmaFlim = ", "  Endurance limit  SigmaFlim = ", "  NFlim = ",
         "  NFlim = ", "  Exponent              qF = ", "  Exponent                   qF = " },
-    { "Gears - pitting",
-        "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ", "  NHlim = ",
+    { "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ", "  NHlim = ",
         "  NHlim = ", "  Exponent              qH = ", "  Exponent                   qH = " },
-    { "Bearings - pitting", "  Basic dynamic load rating    C  = ",
+    // " pro C" stays on paper as the printed reports have always had it.
+    { "  Basic dynamic load rating    C  = ",
         "  Basic dynamic load rating  C = ", " for C    Nc = ", " pro C  Nc = ",
         "  Exponent                     p  = ", "  Exponent                    p = " },
 } };
 
-int typeIndex(char damageType)
-{
-    return damageType >= '1' && damageType <= '4' ? damageType - '1' : 0;
-}
-
+// The report goes by the unit texts, as the switches of the main window set them; a text that
+// names no unit writes code 0 and counts in cycles.
 std::string unitWord(const std::string &axisUnitText)
 {
-    if (axisUnitText == "[hrs]")
-        return "hours";
-    if (axisUnitText == "[km]")
-        return "kilometers";
-    return "cycles";
+    const AxisQuantityInfo *axis = axisQuantityByUnit(axisUnitText);
+    return axis ? axis->word : kAxisQuantities[0].word;
 }
 
 char loadUnitCode(const std::string &unit)
 {
-    if (unit == "[MPa]")
-        return '1';
-    if (unit == "[N\u00B7m]")
-        return '2';
-    if (unit == "[N]")
-        return '3';
-    return '0';
+    const LoadQuantityInfo *load = loadQuantityByUnit(unit);
+    return load ? load->fileCode : '0';
 }
 
 char axisUnitCode(const std::string &unit)
 {
-    if (unit == "[cyc]")
-        return '1';
-    if (unit == "[hrs]")
-        return '2';
-    if (unit == "[km]")
-        return '3';
-    return '0';
+    const AxisQuantityInfo *axis = axisQuantityByUnit(unit);
+    return axis ? axis->fileCode : '0';
 }
 
 std::string withoutControls(std::string text)
@@ -105,16 +89,17 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
 {
     const bool print = layout == ReportLayout::Print;
     const auto pick = [print](const char *file, const char *paper) { return print ? paper : file; };
-    const int type = typeIndex(c.DamageType);
-    const bool bearings = type == 3;
+    const DamageTypeInfo &typeInfo = damageTypeOf(c);
+    const int type = static_cast<int>(&typeInfo - kDamageTypes.data());
+    const bool bearings = !typeInfo.hasHaibachRows;
     const TypeTexts &tt = kTypes[type];
     const int p = std::clamp<int>(c.LevelCount, 0, 20);
 
     c.AxisUnitWord = unitWord(c.AxisUnitText);
     c.CumulativeUnitWord = c.AxisUnitWord;
 
-    const bool mpa = c.LoadUnitText == "[MPa]";
-    const std::string letter = mpa ? "R" : c.LoadUnitText == "[N]" ? "F" : "M";
+    const LoadQuantityInfo *load = loadQuantityByUnit(c.LoadUnitText);
+    const std::string letter = load ? load->staticLetter : "M";
 
     Builder b(print);
     if (print) {
@@ -132,7 +117,7 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
         "  Date - " + withoutControls(dateText) + "         Time   - " + withoutControls(timeText));
     if (print)
         b.addBare("");
-    b.add(std::string("  Type of damage - ") + tt.name);
+    b.add(std::string("  Type of damage - ") + typeInfo.reportName);
     b.add(pick("  Load in        - ", "  Load in              - ") + c.LoadUnitText);
     b.add("  Ultimate load  (quasi-static strength)");
     switch (type) {
@@ -181,7 +166,8 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
     b.add(pick("  Spectrum in              - ", "  Spectrum in                   - ")
         + c.AxisUnitText);
     b.add(pick("  Spectrum length  Ls = ", "  Spectrum length          Ls = ")
-        + (c.AxisUnitText == "[cyc]" ? FormatExponent(c.SpectrumLength)
+        + (axisUnitCode(c.AxisUnitText) == kAxisQuantities[0].fileCode
+                ? FormatExponent(c.SpectrumLength)
                                      : FormatFixed(c.SpectrumLength, 1, 0)));
     b.add("");
     b.add(print ? std::string("   Level      Axis y    Axis x")
@@ -251,8 +237,7 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
     std::array<std::string, 4> lives;
     for (int h = 0; h < 4; ++h)
         lives[h] = FormatLarge(c.ServiceLife[h], 7);
-    // Miner's line never meets a spectrum that stays below the endurance limit.
-    if (p >= 1 && c.EnduranceLimit > c.LevelLoads[p - 1])
+    if (p >= 1 && MinerLifeInfinite(c))
         lives[Miner] = "Infin.";
     const char *lifeLabel = !print ? "  Service life                 Lc "
         : bearings                 ? "  Lifetime                               Lc "

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "commands/ReportCommands.h"
@@ -292,12 +293,9 @@ void RaiseMainWindow(const Forms &f)
 
 void TForm1::Button2Click()
 {
-    const int levels = std::min<int>(m_case.LevelCount, int(m_case.InputLoads.size()));
-    for (int k = 0; k < levels; ++k) {
-        if (m_case.InputCycles[k] == 0 || m_case.InputLoads[k] == 0) {
-            vizo::plainBox(QStringLiteral("Incomplete input - some inputs are zero ones"));
-            return;
-        }
+    if (const auto message = IncompleteLevels(m_case)) {
+        vizo::plainBox(QString::fromStdString(*message));
+        return;
     }
     CalculateCase(m_case);
     setSaveAndPrintEnabled(true);

@@ -1,6 +1,7 @@
 #include "results/Graf1Draw.h"
 
 #include "core/Global.h"
+#include "core/Quantities.h"
 #include "toolkit/Painting.h"
 #include "toolkit/Toolkit.h"
 
@@ -18,17 +19,7 @@ namespace {
     }
 
     // The symbol of the load quantity: the y caption and the static-strength label.
-    QString loadSymbol(char quantity)
-    {
-        switch (quantity) {
-        case 'M':
-            return QStringLiteral("M");
-        case 'N':
-            return QStringLiteral("F");
-        default:
-            return kSigma;
-        }
-    }
+    QString loadSymbol(const CaseData &c) { return QString::fromUtf8(loadQuantityOf(c).symbol); }
 
     void drawCaptions(QPainter &p, const CaseData &c, SpectrumChoice spectrum)
     {
@@ -45,33 +36,27 @@ namespace {
         p.setFont(courierFont(12, true));
         textOut(p, 0, 5, QStringLiteral("log"));
         if (c.LoadQuantity == 'P')
-            textOut(p, 32, 0, kSigma);
+            textOut(p, 32, 0, loadSymbol(c));
         else
-            textOut(p, 33, 5, loadSymbol(c.LoadQuantity));
+            textOut(p, 33, 5, loadSymbol(c));
         p.setFont(courierFont(10));
         textOut(p, 4, 21, QString::fromStdString(c.LoadUnitText));
 
         // The static strength next to y = 50.
         const int symbolX = c.LoadQuantity == 'P' ? 8 : c.LoadQuantity == 'M' ? 7 : 9;
-        textOut(p, symbolX, 39, loadSymbol(c.LoadQuantity));
-        if (c.DamageType == '4')
-            textOut(p, 9, 39, QStringLiteral("C"));
-        QString subscript;
-        if (c.DamageType == '4')
-            subscript = QStringLiteral("0");
-        else if (c.DamageType == '2' || c.DamageType == '3')
-            subscript = QStringLiteral("m");
-        else
-            subscript = c.Ductile ? QStringLiteral("Re") : QStringLiteral("m");
-        textOut(p, 17, 44, subscript);
+        const DamageTypeInfo &type = damageTypeOf(c);
+        textOut(p, symbolX, 39, loadSymbol(c));
+        if (type.loadRatings) // the static load rating C over the force's F
+            textOut(p, 9, 39, QString::fromUtf8(type.staticSymbol));
+        const char *subscript = type.diagramStaticSubscript
+            ? type.diagramStaticSubscript
+            : material(c.Ductile).diagramSubscript;
+        textOut(p, 17, 44, QString::fromUtf8(subscript));
 
         // The knee on the x axis.
-        if (c.DamageType != '4') {
+        if (type.hasKnee) {
             textOut(p, 340, 369, QStringLiteral("N"));
-            const QString knee = c.DamageType == '2' ? QStringLiteral("Flim")
-                : c.DamageType == '3'                ? QStringLiteral("Hlim")
-                                                     : QStringLiteral("c");
-            textOut(p, 349, 375, knee);
+            textOut(p, 349, 375, QString::fromUtf8(type.kneeSubscript));
         } else if (c.AxisQuantity == 'C') {
             textOut(p, 340, 375, QStringLiteral("1e6"));
         }
@@ -125,7 +110,7 @@ namespace {
             setPen(p, kHypothesisColours[Palmgren], 2);
             line(p, g.snStart, g.knee);
         }
-        if (c.DamageType != '4' && g.knee) {
+        if (damageTypeOf(c).hasKnee && g.knee) {
             setPen(p, Qt::black, 1, Qt::DotLine);
             p.drawLine(g.knee->x, g.knee->y, 350, 355);
         }

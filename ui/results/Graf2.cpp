@@ -1,6 +1,7 @@
 #include "results/Graf2.h"
 
 #include "core/Global.h"
+#include "core/Quantities.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/Painting.h"
 #include "results/Graf2Draw.h"
@@ -77,7 +78,7 @@ void TForm4::showEvent(QShowEvent *event)
 // Opens on Miner, or on Palmgren alone for bearings.
 void TForm4::FormShow()
 {
-    const bool bearings = m_case.DamageType == '4';
+    const bool bearings = damageTypeOf(m_case).palmgrenOnly;
     const int h = bearings ? Palmgren : Miner;
     m_case.ChartHypothesis = vizo::damagechart::letterOf(h);
     for (int i = Miner; i <= CortenDolan; ++i)

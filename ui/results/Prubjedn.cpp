@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Quantities.h"
 #include "toolkit/Toolkit.h"
 #include "results/Graf2.h"
 
@@ -27,7 +28,7 @@ QLabel *label(QWidget *parent, const QString &name, int x, int y, int width, boo
 
 QString damageText(const CaseData &c, int h, double value)
 {
-    if (c.DamageType == '4' && h != Palmgren)
+    if (!ShownHypotheses(damageTypeOf(c))[h])
         return QStringLiteral(" ");
     return QString::fromStdString(FormatFixed(value, 7, 4));
 }

@@ -2,6 +2,8 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Quantities.h"
+#include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
@@ -23,19 +25,6 @@ constexpr int kSafetySymbolX = 320;
 constexpr int kSafetyValueX = 356;
 // Wide enough for any factor; the warning, shown only below 1, never meets a long one.
 constexpr int kSafetyValueWidth = 120;
-
-struct LoadRow {
-    char quantity;
-    const char *caption;
-    const char *unit;
-    const char *symbol; // UTF-8
-};
-
-const LoadRow kLoadRows[] = {
-    { 'P', "Equivalent stress", "[MPa]", "\u03C3" },
-    { 'M', "Equivalent moment", "[N\u00B7m]", "M" },
-    { 'N', "Equivalent force", "[N]", "F" },
-};
 
 QLabel *label(
     QWidget *parent, const QString &name, int x, int y, int width, const QString &text = {})
@@ -171,13 +160,10 @@ void TForm2::FormShow()
 {
     const CaseData &c = m_case;
 
-    for (const LoadRow &row : kLoadRows) {
-        if (row.quantity != c.LoadQuantity)
-            continue;
-        m_equivalentCaption->setText(QString::fromLatin1(row.caption));
-        m_equivalentUnit->setText(QString::fromUtf8(row.unit));
-        m_equivalentSymbol->setText(symbol(QString::fromUtf8(row.symbol), QStringLiteral("e")));
-    }
+    const LoadQuantityInfo &load = loadQuantityOf(c);
+    m_equivalentCaption->setText(QString::fromLatin1(load.equivalentCaption));
+    m_equivalentUnit->setText(QString::fromUtf8(load.unitText));
+    m_equivalentSymbol->setText(symbol(QString::fromUtf8(load.symbol), QStringLiteral("e")));
     m_lifeUnit->setText(qs(c.AxisUnitText));
 
     for (int h = 0; h < 4; ++h)
@@ -185,10 +171,7 @@ void TForm2::FormShow()
 
     for (int h = 0; h < 4; ++h)
         m_life[h]->setText(qs(FormatLarge(c.ServiceLife[h], 5)));
-    const int p = std::clamp<int>(c.LevelCount, 1, 20);
-    const double smax = c.LevelLoads[p - 1];
-    // Every level below the endurance limit: Miner sees no damage at all.
-    if (c.EnduranceLimit > smax)
+    if (MinerLifeInfinite(c))
         m_life[Miner]->setText(QStringLiteral("Infin."));
 
     for (int h = 0; h < 4; ++h)
@@ -199,14 +182,18 @@ void TForm2::FormShow()
     Label17->setText(QStringLiteral("Safety factor to the endurance limit"));
     Label20->setText(QStringLiteral("Static safety factor (to  the max. load)"));
 
-    if (c.DamageType == '4') {
-        for (int h = Miner; h <= CortenDolan; ++h) {
+    const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(c));
+    for (int h = 0; h < 4; ++h) {
+        if (!shown[h]) {
             m_damage[h]->clear();
             m_equivalent[h]->clear();
             m_relative[h]->clear();
             m_life[h]->clear();
         }
+    }
+    if (damageTypeOf(c).loadRatings) {
         Label17->setText(QStringLiteral("Safety factor to the dynamic basic load rating"));
+        // "staticic" is kept as users and their printed results know it.
         Label20->setText(QStringLiteral("Safety factor to the staticic basic load rating"));
     }
 

@@ -22,12 +22,6 @@ class PaintBox;
 // The spectrum-length text: NumberFormat above 99999, fixed 8/2 below 10, else fixed 5/0.
 QString FormatSpectrumLength(double value);
 
-// Arithmetic on the grid's cycle column, shared by both spectrum windows; LevelCount is 1..20.
-// The spectrum length: the bottom row (level 1) when cumulative, else the sum of the rows.
-double GridSpectrumLength(const CaseData &c);
-// Multiplies the shown rows by f; false, with nothing multiplied, when a count would overflow.
-bool MultiplyGridCycles(CaseData &c, double f);
-
 class TSpektrum_F : public QDialog {
 public:
     TSpektrum_F(CaseData &c, Forms &f, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Spectrum.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 
@@ -36,28 +37,6 @@ QString FormatSpectrumLength(double value)
     return qs(FormatFixed(value, 5, 0));
 }
 
-double GridSpectrumLength(const CaseData &c)
-{
-    const int p = c.LevelCount;
-    if (c.CumulativeInput)
-        return c.GridCycles[p - 1];
-    double sum = 0;
-    for (int r = 0; r < p; ++r)
-        sum += c.GridCycles[r];
-    return sum;
-}
-
-bool MultiplyGridCycles(CaseData &c, double f)
-{
-    const int p = c.LevelCount;
-    for (int r = 0; r < p; ++r) {
-        if (!std::isfinite(c.GridCycles[r] * f))
-            return false;
-    }
-    for (int r = 0; r < p; ++r)
-        c.GridCycles[r] *= f;
-    return true;
-}
 
 QString TSpektrum_F::loadText(double value) const
 {

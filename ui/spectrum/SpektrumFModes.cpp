@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
@@ -249,8 +250,7 @@ void TSpektrum_F::RadioButton3Click()
     m_case.AbsoluteInput = true;
     showLoadHeader();
     Label37->show();
-    for (double &load : m_case.GridLoads)
-        load *= m_case.RatedLoad;
+    GridLoadsToAbsolute(m_case);
     RefreshGridTexts();
     m_paintBox->update();
 }
@@ -258,9 +258,7 @@ void TSpektrum_F::RadioButton3Click()
 void TSpektrum_F::RadioButton11Click()
 {
     m_case.SuppressExitCheck[6] = 0;
-    // Only a loaded report can bring a rated load that is not above 0; dividing by it would
-    // fill the grid with infinities.
-    if (!(m_case.RatedLoad > 0) || !std::isfinite(m_case.RatedLoad)) {
+    if (!GridLoadsToRelative(m_case)) {
         {
             const QSignalBlocker a(RadioButton3), b(m_relative);
             RadioButton3->setChecked(true);
@@ -272,8 +270,6 @@ void TSpektrum_F::RadioButton11Click()
     showLoadHeader();
     Label37->hide();
     Edit(42)->setText(QString::fromStdString(FormatFixed(m_case.RatedLoad, 5, 1)));
-    for (double &load : m_case.GridLoads)
-        load /= m_case.RatedLoad;
     RefreshGridTexts();
     m_paintBox->update();
 }
@@ -287,8 +283,7 @@ void TSpektrum_F::RadioButton8Click()
     m_case.SuppressExitCheck[3] = 0;
     m_case.CumulativeInput = true;
     setCycleLetter();
-    for (int r = 1; r < 20; ++r)
-        m_case.GridCycles[r] += m_case.GridCycles[r - 1];
+    GridCyclesToCumulative(m_case);
     RefreshGridTexts();
     m_paintBox->update();
 }
@@ -302,8 +297,7 @@ void TSpektrum_F::RadioButton9Click()
     m_case.SuppressExitCheck[4] = 0;
     m_case.CumulativeInput = false;
     setCycleLetter();
-    for (int r = 19; r >= 1; --r)
-        m_case.GridCycles[r] -= m_case.GridCycles[r - 1];
+    GridCyclesToClass(m_case);
     RefreshGridTexts();
     m_paintBox->update();
 }
@@ -323,18 +317,12 @@ void TSpektrum_F::Button2Click()
     // a value typed there is neither lost nor taken unchecked.
     if (const int n = focusedCell(); n != 0 && !checkCell(n))
         return;
-    const int p = m_case.LevelCount;
-    for (int r = 0; r < p; ++r) {
-        if (m_case.GridCycles[r] == 0 || m_case.GridLoads[r] == 0) {
-            vizo::plainBox(QStringLiteral("Incomplete input - some inputs are zero ones"));
-            Edit(2)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (const auto message = IncompleteGrid(m_case)) {
+        vizo::plainBox(QString::fromStdString(*message));
+        Edit(2)->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    for (int i = 1; i <= p; ++i) {
-        m_case.InputLoads[i - 1] = m_case.GridLoads[p - i];
-        m_case.InputCycles[i - 1] = m_case.GridCycles[p - i];
-    }
+    GridToLevels(m_case);
     done(QDialog::Accepted);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Spectrum.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 
@@ -200,24 +201,17 @@ void TSpektrump_F::Button2Click()
     // that a value typed there is neither lost nor taken unchecked.
     if (!checkFocusedField())
         return;
-    const int p = m_case.LevelCount;
-    for (int i = 0; i < p; ++i) {
-        if (m_case.InputCycles[i] == 0 || m_case.InputLoads[i] == 0) {
-            showMessage(
-                QStringLiteral("Incomplete input - some inputs (except Smin) are zero ones"), true);
-            Edit42->setFocus();
-            return;
-        }
+    if (const auto message = IncompleteFormula(m_case)) {
+        showMessage(QString::fromStdString(*message), true);
+        Edit42->setFocus();
+        return;
     }
     accept();
 
     // The generated counts are cumulative: the grid is switched to cumulative counts (converting
     // what it held) before they are copied in, so the grid and the engine read them as such.
     selectCumulativeCycles();
-    for (int r = 0; r < p; ++r) {
-        m_case.GridLoads[r] = m_case.InputLoads[p - 1 - r];
-        m_case.GridCycles[r] = m_case.InputCycles[p - 1 - r];
-    }
+    LevelsToGrid(m_case);
     if (m_forms.Spektrum_F)
         m_forms.Spektrum_F->exec();
 }

@@ -6,6 +6,7 @@
 #include "spectrum/SpektrumF.h"
 
 #include "core/Global.h"
+#include "core/Spectrum.h"
 #include "core/NumberText.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
