@@ -1,6 +1,7 @@
 // The main window: the curve parameters, the option switches and the program's commands.
 #pragma once
 
+#include "core/EntryChecks.h"
 #include "forms/Forms.h"
 
 #include <QWidget>
@@ -40,6 +41,7 @@ public:
     QFrame *Panel(int n) const { return m_panels.at(n - 1); }
 
     // Field checks: true accepts. Each shows its own error box on refusal.
+    bool checkField(Verdict (*check)(CaseData &, std::optional<double>), int edit);
     bool Edit1Exit();
     bool Edit2Exit();
     bool Edit3Exit();

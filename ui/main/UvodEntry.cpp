@@ -2,6 +2,7 @@
 #include "main/Uvod.h"
 
 #include "core/Global.h"
+#include "core/EntryChecks.h"
 #include "core/NumberText.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
@@ -15,12 +16,6 @@
 const char *const EditionText = "VIZO - Service life calculations, version 2.1";
 
 namespace {
-
-bool refuse(const char *message)
-{
-    vizo::errorBox(QString::fromUtf8(message));
-    return false;
-}
 
 // Sees a field's key presses before the field and before its check.
 class KeyPressWatch : public QObject {
@@ -86,81 +81,42 @@ bool TForm1::edit3Trigger()
     return true;
 }
 
-// Edit1 to Edit5 store the number before testing it, so a refused number stays in the case
-// until the field is accepted; a text that is no number stores 0.
-
-bool TForm1::Edit1Exit()
+// Each field's check is the core's; a refusal shows its box and keeps the focus in the field.
+bool TForm1::checkField(Verdict (*check)(CaseData &, std::optional<double>), int edit)
 {
-    const auto value = readField(Edit(1));
-    m_case.EnduranceLimit = value.value_or(0.0);
-    if (!value || *value <= 0)
-        return refuse("Invalid input of Endurance limit.");
-    if (m_case.DamageType == '1' && m_case.EnduranceLimit >= m_case.StaticStrength)
-        return refuse("Endurance limit can not be greater than ultimate strength(yield point) .");
+    if (const Verdict refusal = check(m_case, readField(Edit(edit)))) {
+        vizo::showRefusal(*refusal);
+        return false;
+    }
     setSaveAndPrintEnabled(false);
     return true;
 }
 
+bool TForm1::Edit1Exit() { return checkField(CheckEnduranceLimit, 1); }
+
 bool TForm1::Edit2Exit()
 {
-    const auto value = readField(Edit(2));
-    m_case.BaseCycles = value.value_or(0.0);
+    const Verdict refusal = CheckBaseCycles(m_case, readField(Edit(2)));
     // The field shows what was stored, in its format, whether accepted or not.
     Edit(2)->setText(QString::fromStdString(FormatExponent(m_case.BaseCycles)));
-    if (!value || *value <= 0)
-        return refuse("Invalid input of Base number of cycles.");
+    if (refusal) {
+        vizo::showRefusal(*refusal);
+        return false;
+    }
     setSaveAndPrintEnabled(false);
     return true;
 }
 
 bool TForm1::Edit3Exit()
 {
-    const auto value = readField(Edit(3));
-    m_case.Exponent = value.value_or(0.0);
-    if (!value || *value <= 0)
-        return refuse("Invalid input of Exponent.");
-    m_case.HaibachExponent = 2 * m_case.Exponent - 1;
+    if (!checkField(CheckExponent, 3))
+        return false;
     Edit(4)->setText(QString::fromStdString(FormatFixed(m_case.HaibachExponent, 3, 1)));
-    setSaveAndPrintEnabled(false);
     return true;
 }
 
-bool TForm1::Edit4Exit()
-{
-    const auto value = readField(Edit(4));
-    m_case.HaibachExponent = value.value_or(0.0);
-    if (!value || *value <= 0)
-        return refuse("Invalid input of Haibach exponent correction.");
-    if (m_case.HaibachExponent <= m_case.Exponent)
-        return refuse("Haibach exponent must be greater than Exponent w.");
-    setSaveAndPrintEnabled(false);
-    return true;
-}
+bool TForm1::Edit4Exit() { return checkField(CheckHaibachExponent, 4); }
 
-bool TForm1::Edit5Exit()
-{
-    const auto value = readField(Edit(5));
-    m_case.CortenDolanFactor = value.value_or(0.0);
-    if (!value || *value <= 0)
-        return refuse("Invalid input of Corten-Dolan exponent correction.");
-    setSaveAndPrintEnabled(false);
-    return true;
-}
+bool TForm1::Edit5Exit() { return checkField(CheckCortenDolanFactor, 5); }
 
-bool TForm1::Edit6Exit()
-{
-    // Kept aside: a refused static strength is not stored.
-    const auto value = readField(Edit(6));
-    const bool gears = m_case.DamageType == '2' || m_case.DamageType == '3';
-    if (!value || *value <= 0)
-        return refuse("Invalid input.");
-    if (m_case.DamageType == '1' && m_case.EnduranceLimit >= *value)
-        return refuse("Ultimate strength (yield point) can not be smaller than endurance limit.");
-    if (gears && *value <= 1)
-        return refuse("Coefficient must be greater than 1.");
-    m_case.StaticStrength = *value;
-    if (gears)
-        m_case.RelativeStaticFactor = *value;
-    setSaveAndPrintEnabled(false);
-    return true;
-}
+bool TForm1::Edit6Exit() { return checkField(CheckStaticStrength, 6); }

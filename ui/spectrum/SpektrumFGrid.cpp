@@ -2,6 +2,7 @@
 #include "spectrum/SpektrumF.h"
 
 #include "core/Global.h"
+#include "core/EntryChecks.h"
 #include "core/NumberText.h"
 #include "core/Spectrum.h"
 #include "toolkit/FieldText.h"
@@ -22,8 +23,6 @@ namespace {
 
 QString qs(const std::string &s) { return QString::fromStdString(s); }
 
-const QString kInvalid = QStringLiteral("Invalid input");
-const QString kBadNumber = QStringLiteral("Incorrect number format.");
 const QString kEmptyCell = QStringLiteral("  0");
 
 } // namespace
@@ -125,8 +124,8 @@ void TSpektrum_F::ClearGridCycles()
 bool TSpektrum_F::CheckLevelCount()
 {
     const auto count = ReadWholeNumber(Edit(1)->text().toStdString());
-    if (!count || *count < 1 || *count > 20) {
-        vizo::plainBox(kInvalid);
+    if (const Verdict refusal = CheckGridLevelCount(count)) {
+        vizo::showRefusal(*refusal);
         return false;
     }
     if (*count != m_case.LevelCount) {
@@ -148,27 +147,11 @@ bool TSpektrum_F::CheckCycleCell(int r)
 {
     if (anySuppressed(m_case))
         return true;
-    const auto x = readField(Edit(2 + r));
-    // Stored before it is tested: a refused value stays until the cell is corrected.
-    m_case.GridCycles[r] = x.value_or(0);
-    if (!x || !(*x > 0)) {
-        vizo::plainBox(kInvalid);
+    if (const Verdict refusal = CheckGridCycles(m_case, r, readField(Edit(2 + r)))) {
+        vizo::showRefusal(*refusal);
         return false;
     }
-    if (m_case.CumulativeInput) {
-        // Only shown rows are compared: a hidden row may hold anything (the total after a
-        // class/cumulative round trip, a spectrum of more levels), and the user cannot see it.
-        if (r > 0 && !(*x > m_case.GridCycles[r - 1])) {
-            vizo::plainBox(QStringLiteral("Entry must be greater than foregoing"));
-            return false;
-        }
-        if (r + 1 < m_case.LevelCount && *x >= m_case.GridCycles[r + 1]
-            && m_case.GridCycles[r + 1] > 0) {
-            vizo::plainBox(QStringLiteral("Entry must be smaller than following"));
-            return false;
-        }
-    }
-    Edit(2 + r)->setText(qs(FormatExponent(*x)));
+    Edit(2 + r)->setText(qs(FormatExponent(m_case.GridCycles[r])));
     return true;
 }
 
@@ -176,17 +159,11 @@ bool TSpektrum_F::CheckLoadCell(int r)
 {
     if (anySuppressed(m_case))
         return true;
-    const auto x = readField(Edit(22 + r));
-    m_case.GridLoads[r] = x.value_or(0);
-    if (!x) {
-        vizo::plainBox(kInvalid);
+    if (const Verdict refusal = CheckGridLoad(m_case, r, readField(Edit(22 + r)))) {
+        vizo::showRefusal(*refusal);
         return false;
     }
-    if (m_case.AbsoluteInput && r > 0 && *x >= m_case.GridLoads[r - 1]) {
-        vizo::plainBox(QStringLiteral("Entry must be smaller than foregoing"));
-        return false;
-    }
-    Edit(22 + r)->setText(loadText(*x));
+    Edit(22 + r)->setText(loadText(m_case.GridLoads[r]));
     return true;
 }
 
@@ -202,31 +179,20 @@ void TSpektrum_F::UpdateSpectrumLength()
 
 bool TSpektrum_F::Edit42Exit()
 {
-    const auto x = readField(Edit(42));
-    if (!x || !(*x > 0)) {
-        vizo::errorBox(kBadNumber);
+    if (const Verdict refusal = CheckRatedLoad(m_case, readField(Edit(42)))) {
+        vizo::showRefusal(*refusal);
         return false;
     }
-    m_case.RatedLoad = *x;
     return true;
 }
 
 bool TSpektrum_F::Edit43KeyPress()
 {
-    const auto f = readField(Edit(43));
-    m_case.AxisMultiple = f.value_or(0);
-    const int p = m_case.LevelCount;
-    if (!f || !(*f > 0) || p < 1 || p > 20) {
-        vizo::errorBox(kBadNumber);
-        return false;
-    }
-    // A factor so large that a count would overflow is refused like any other bad factor.
-    if (!MultiplyGridCycles(m_case, *f)) {
-        vizo::errorBox(kBadNumber);
+    if (const Verdict refusal = ApplyAxisMultiple(m_case, readField(Edit(43)))) {
+        vizo::showRefusal(*refusal);
         return false;
     }
     RefreshGridTexts();
     UpdateSpectrumLength();
-    m_case.CyclesAtMax = m_case.GridCycles[0];
     return true;
 }

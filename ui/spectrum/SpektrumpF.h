@@ -1,6 +1,7 @@
 // The window that generates a spectrum by mathematical substitution.
 #pragma once
 
+#include "core/EntryChecks.h"
 #include "forms/Forms.h"
 
 #include <QDialog>
@@ -78,7 +79,8 @@ private:
     void Button4Click();
 
     void regenerate();
-    bool refuse(const QString &text, bool plain = false);
+    // True for an accepted entry; a refusal shows its box.
+    bool accepted(const Verdict &verdict);
     void showMessage(const QString &text, bool plain);
     void selectAbsoluteLoads();
     void selectCumulativeCycles();

@@ -1,12 +1,11 @@
-// The field checks of the formula window. Each stores its number before testing it (but the
-// level count; a text that is no number stores 0, as in the direct-entry grid), and every
-// accepted entry regenerates the spectrum.
+// The field checks of the formula window: the core's checks, and every accepted entry
+// regenerates the spectrum.
 #include "spectrum/SpektrumpF.h"
 
 #include "spectrum/SpektrumF.h"
 
 #include "core/Global.h"
-#include "core/Spectrum.h"
+#include "core/EntryChecks.h"
 #include "core/NumberText.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
@@ -15,12 +14,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-const QString kBadNumber = QStringLiteral("Incorrect number format.");
-
-} // namespace
 
 std::array<TSpektrump_F::FieldCheck, 7> TSpektrump_F::leaveChecks() const
 {
@@ -61,23 +54,25 @@ void TSpektrump_F::showMessage(const QString &text, bool plain)
         vizo::errorBox(text);
 }
 
-bool TSpektrump_F::refuse(const QString &text, bool plain)
-{
-    showMessage(text, plain);
-    return false;
-}
-
 void TSpektrump_F::regenerate()
 {
     GenerateFormulaSpectrum();
     RefreshFormulaTable();
 }
 
+bool TSpektrump_F::accepted(const Verdict &verdict)
+{
+    if (!verdict)
+        return true;
+    vizo::showRefusal(*verdict);
+    return false;
+}
+
 bool TSpektrump_F::Edit1Exit()
 {
     const std::optional<long long> p = ReadWholeNumber(Edit1->text().toStdString());
-    if (!p || *p < 2 || *p > 20)
-        return refuse(QStringLiteral("Invalid input"), true);
+    if (!accepted(CheckFormulaLevelCount(p)))
+        return false;
     if (*p == m_case.LevelCount)
         return true;
     m_case.LevelCount = static_cast<std::uint16_t>(*p);
@@ -88,34 +83,25 @@ bool TSpektrump_F::Edit1Exit()
 
 bool TSpektrump_F::Edit42Exit()
 {
-    const std::optional<double> x = readField(Edit42);
-    m_case.MaxLoad = x.value_or(0);
-    if (!x || m_case.MaxLoad <= m_case.MinLoad)
-        return refuse(kBadNumber);
+    if (!accepted(CheckMaxLoad(m_case, readField(Edit42))))
+        return false;
     regenerate();
     return true;
 }
 
 bool TSpektrump_F::Edit44Exit()
 {
-    const std::optional<double> x = readField(Edit44);
-    m_case.MinLoad = x.value_or(0);
-    if (!x || m_case.MinLoad >= m_case.MaxLoad)
-        return refuse(kBadNumber);
+    if (!accepted(CheckMinLoad(m_case, readField(Edit44))))
+        return false;
     regenerate();
     return true;
 }
 
 bool TSpektrump_F::Edit43Exit()
 {
-    const std::optional<double> x = readField(Edit43);
-    m_case.SpectrumLength = x.value_or(0);
-    if (!x || m_case.SpectrumLength <= 0)
-        return refuse(kBadNumber);
-    if (m_case.CyclesAtMax > 0 && m_case.SpectrumLength < m_case.CyclesAtMax)
-        return refuse(QStringLiteral("Must be greater than Np."));
+    if (!accepted(CheckFormulaLength(m_case, readField(Edit43))))
+        return false;
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
-    m_case.CyclesAtMin = m_case.SpectrumLength;
     Edit46->setText(exponentText(m_case.CyclesAtMin));
     regenerate();
     return true;
@@ -123,12 +109,8 @@ bool TSpektrump_F::Edit43Exit()
 
 bool TSpektrump_F::Edit45Exit()
 {
-    const std::optional<double> x = readField(Edit45);
-    m_case.CyclesAtMax = x.value_or(0);
-    if (!x || m_case.CyclesAtMax <= 0)
-        return refuse(kBadNumber);
-    if (m_case.CyclesAtMin > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
-        return refuse(QStringLiteral("Must be smaller than N1."));
+    if (!accepted(CheckCyclesAtMax(m_case, readField(Edit45))))
+        return false;
     Edit45->setText(exponentText(m_case.CyclesAtMax));
     regenerate();
     return true;
@@ -136,14 +118,9 @@ bool TSpektrump_F::Edit45Exit()
 
 bool TSpektrump_F::Edit46Exit()
 {
-    const std::optional<double> x = readField(Edit46);
-    m_case.CyclesAtMin = x.value_or(0);
-    if (!x || m_case.CyclesAtMin <= 0)
-        return refuse(kBadNumber);
-    if (m_case.CyclesAtMax > 0 && m_case.CyclesAtMax > m_case.CyclesAtMin)
-        return refuse(QStringLiteral("Must be greater than Np."));
+    if (!accepted(CheckCyclesAtMin(m_case, readField(Edit46))))
+        return false;
     Edit46->setText(exponentText(m_case.CyclesAtMin));
-    m_case.SpectrumLength = m_case.CyclesAtMin;
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
     regenerate();
     return true;
@@ -151,27 +128,17 @@ bool TSpektrump_F::Edit46Exit()
 
 bool TSpektrump_F::Edit47Exit()
 {
-    const std::optional<double> x = readField(Edit47);
-    m_case.Aggressiveness = x.value_or(0);
-    if (!x || m_case.Aggressiveness <= 0)
-        return refuse(kBadNumber);
+    if (!accepted(CheckAggressiveness(m_case, readField(Edit47))))
+        return false;
     regenerate();
     return true;
 }
 
 bool TSpektrump_F::Edit48KeyPress()
 {
-    const std::optional<double> f = readField(Edit48);
-    m_case.AxisMultiple = f.value_or(0);
-    if (!f || *f <= 0)
-        return refuse(kBadNumber);
-    // A factor that would overflow a count is refused like any bad factor.
-    if (!MultiplyGridCycles(m_case, *f))
-        return refuse(kBadNumber);
-    m_case.SpectrumLength = GridSpectrumLength(m_case);
+    if (!accepted(ApplyAxisMultiple(m_case, readField(Edit48))))
+        return false;
     Edit43->setText(FormatSpectrumLength(m_case.SpectrumLength));
-    m_case.CyclesAtMin = m_case.SpectrumLength;
-    m_case.CyclesAtMax = m_case.GridCycles[0];
     Edit45->setText(exponentText(m_case.CyclesAtMax));
     Edit46->setText(exponentText(m_case.CyclesAtMin));
     regenerate();

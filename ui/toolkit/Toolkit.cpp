@@ -57,6 +57,15 @@ void showBox(const QString &caption, const QString &text, QMessageBox::Icon icon
 
 void plainBox(const QString &text) { showBox(kTitle, text); }
 void errorBox(const QString &text) { showBox(kErrorCaption, text); }
+void showRefusal(const Refusal &refusal)
+{
+    const QString text = QString::fromUtf8(refusal.message);
+    if (refusal.box == BoxKind::Plain)
+        plainBox(text);
+    else
+        errorBox(text);
+}
+
 void infoBox(const QString &text) { showBox(kInfoCaption, text); }
 
 bool boxOpen() { return g_boxesOpen > 0; }

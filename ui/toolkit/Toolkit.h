@@ -2,6 +2,8 @@
 // leave and Enter, key preview, the application-wide press watch, fonts and window frames.
 #pragma once
 
+#include "core/EntryChecks.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QList>
@@ -38,6 +40,8 @@ void showBox(const QString &caption, const QString &text,
 void plainBox(const QString &text); // caption kTitle
 void errorBox(const QString &text); // caption "  Error !", no icon
 void infoBox(const QString &text); // caption "  Info !"
+// A refused entry in the box its check names.
+void showRefusal(const Refusal &refusal);
 
 // True while one of the boxes above is open.
 bool boxOpen();
