@@ -54,8 +54,9 @@ struct DamageTypeInfo {
     char loadQuantity; // the load quantity the type starts with
     const char *enduranceName; // row 1
     const char *enduranceSymbol; // "σ" or "C"
-    const char *kneeSubscript; // "c", "Flim", "Hlim", ""
+    const char *enduranceSubscript; // of the endurance symbol: "c", "Flim", "Hlim", ""
     const char *baseName; // row 2 for cycles
+    const char *baseSubscript; // of the base number N, and of the knee: "c", "Flim", "Hlim"
     const char *exponentSymbol; // "w", "q", "p"
     const char *exponentSubscript; // "", "F", "H"
     const char *staticName; // nullptr: by material

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Quantities.h"
 #include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
@@ -182,8 +183,9 @@ void TForm1::writeFields(int exponentWidth, int exponentDecimals, bool rewriteEd
     show(Edit(4), FormatFixed(m_case.HaibachExponent, exponentWidth, exponentDecimals));
     if (rewriteEdit5)
         show(Edit(5), FormatFixed(m_case.CortenDolanFactor, 3, 1));
-    const bool gears = m_case.DamageType == '2' || m_case.DamageType == '3';
-    show(Edit(6), FormatFixed(gears ? m_case.RelativeStaticFactor : m_case.StaticStrength, 5, 1));
+    const bool relative = damageTypeOf(m_case).relativeStatic;
+    show(Edit(6),
+        FormatFixed(relative ? m_case.RelativeStaticFactor : m_case.StaticStrength, 5, 1));
 }
 
 void TForm1::refreshFromCase()
@@ -194,22 +196,15 @@ void TForm1::refreshFromCase()
         if (!button->isChecked())
             button->setChecked(true);
     };
-    auto unitIndex = [](const auto &rows, const std::string &unit) {
-        const auto it = std::find_if(
-            rows.begin(), rows.end(), [&](const auto &row) { return unit == row.unitText; });
-        return it == rows.end() ? -1 : int(it - rows.begin());
-    };
-    const auto typeRow = std::find_if(kDamageTypes.begin(), kDamageTypes.end(),
-        [this](const DamageTypeRow &row) { return row.code == m_case.DamageType; });
-    if (typeRow != kDamageTypes.end())
-        select(RadioButton(int(typeRow - kDamageTypes.begin()) + 1));
-    if (m_case.DamageType == '1') {
-        if (const int unit = unitIndex(kLoadUnits, m_case.LoadUnitText); unit >= 0)
-            select(RadioButton(5 + unit));
+    if (const DamageTypeInfo *type = damageType(m_case.DamageType))
+        select(RadioButton(int(type - ::kDamageTypes.data()) + 1));
+    if (damageTypeOf(m_case).hasMaterial) {
+        if (const LoadQuantityInfo *unit = loadQuantityByUnit(m_case.LoadUnitText))
+            select(RadioButton(5 + int(unit - kLoadQuantities.data())));
         select(RadioButton(m_case.Ductile ? 8 : 9));
     }
-    if (const int axis = unitIndex(kAxes, m_case.AxisUnitText); axis >= 0)
-        select(RadioButton(10 + axis));
+    if (const AxisQuantityInfo *axis = axisQuantityByUnit(m_case.AxisUnitText))
+        select(RadioButton(10 + int(axis - kAxisQuantities.data())));
     select(RadioButton(m_case.SpectrumByFormula ? 14 : 13));
     writeFields(3, 1, true);
 }

@@ -3,6 +3,7 @@
 #include "main/Uvod.h"
 
 #include "core/Global.h"
+#include "core/Quantities.h"
 #include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "results/Graf1.h"
@@ -23,16 +24,10 @@ namespace {
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
-void setText(QLabel *label, const QString &s)
+void place(QLabel *label, const char *utf8, int x)
 {
-    if (label)
-        label->setText(s);
-}
-
-void place(QLabel *label, const PlacedText &p)
-{
-    label->setText(text(p.text));
-    label->move(p.x, label->y());
+    label->setText(text(utf8));
+    label->move(x, label->y());
 }
 
 } // namespace
@@ -40,7 +35,7 @@ void place(QLabel *label, const PlacedText &p)
 void TForm1::RadioButtonClick(int n)
 {
     if (n <= 4)
-        damageTypeClick(kDamageTypes[n - 1]);
+        damageTypeClick(kDamageTypeLayout[n - 1]);
     else if (n <= 7)
         loadUnitClick(n - 5);
     else if (n <= 9)
@@ -51,135 +46,93 @@ void TForm1::RadioButtonClick(int n)
         spectrumInputClick(n == 14);
 }
 
-void TForm1::damageTypeClick(const DamageTypeRow &type)
+void TForm1::damageTypeClick(const DamageTypeRow &row)
 {
+    const DamageTypeInfo &type = *damageType(row.code);
     m_case.DamageType = type.code;
 
     if (type.palmgrenOnly) {
-        m_case.ShowHypothesis = { true, false, false, false };
-        if (m_forms.Form5) {
-            for (std::size_t h = 0; h < m_forms.Form5->CheckBoxes.size(); ++h) {
-                if (QCheckBox *box = m_forms.Form5->CheckBoxes[h])
-                    box->setChecked(h == Palmgren);
-            }
-        }
+        m_case.ShowHypothesis = ShownHypotheses(type);
+        if (m_forms.Form5)
+            m_forms.Form5->tickHypotheses(m_case.ShowHypothesis);
     }
     auto forceLoadUnit = [this](int index) {
-        m_case.LoadUnitText = kLoadUnits[index].unitText;
-        m_case.LoadQuantity = kLoadUnits[index].quantity;
+        SetLoadQuantity(m_case, kLoadQuantities[index]);
         Label(23)->setText(text(m_case.LoadUnitText));
     };
-    if (type.presetLoadUnit >= 0)
-        forceLoadUnit(type.presetLoadUnit);
+    if (row.presetLoadUnit >= 0)
+        forceLoadUnit(row.presetLoadUnit);
 
     for (int n : { 7, 12, 8, 13 })
-        Label(n)->setVisible(type.rows45Visible);
-    Edit(4)->setVisible(type.rows45Visible);
-    Edit(5)->setVisible(type.rows45Visible);
-    RadioButton(8)->setVisible(type.materialVisible);
-    RadioButton(9)->setVisible(type.materialVisible);
+        Label(n)->setVisible(type.hasHaibachRows);
+    Edit(4)->setVisible(type.hasHaibachRows);
+    Edit(5)->setVisible(type.hasHaibachRows);
+    RadioButton(8)->setVisible(type.hasMaterial);
+    RadioButton(9)->setVisible(type.hasMaterial);
 
     for (int i = 0; i < 3; ++i)
-        RadioButton(5 + i)->setEnabled(type.loadUnitEnabled[i]);
-    RadioButton(type.loadUnitButton)->setChecked(true); // runs its reaction if it changes
+        RadioButton(5 + i)->setEnabled(type.loadQuantityAllowed[i]);
+    RadioButton(row.loadUnitButton)->setChecked(true); // runs its reaction if it changes
 
-    if (type.resetLoadUnit >= 0)
-        forceLoadUnit(type.resetLoadUnit);
+    if (row.resetLoadUnit >= 0)
+        forceLoadUnit(row.resetLoadUnit);
 
-    const MaterialRow &material = materialFor(m_case.Ductile);
-    Label(17)->setText(text(type.label17));
-    place(Label(2), type.label2);
-    place(Label(20), type.label20);
-    Label(19)->setText(text(type.label19));
-    Label(4)->move(type.label4X, Label(4)->y());
-    place(Label(3), type.label3);
-    Label(11)->setText(text(type.label11));
-    Label(6)->setText(text(type.label6));
-    Label(9)->setText(text(type.label9 ? type.label9 : material.label9));
-    place(Label(14), type.label14);
-    place(Label(1), { type.label1.text ? type.label1.text : material.label1, type.label1.x });
-    Label(10)->setText(type.label10 ? text(type.label10) : text(m_case.LoadUnitText));
-    Label(22)->setText(text(type.label22));
+    const MaterialInfo &m = material(m_case.Ductile);
+    Label(17)->setText(text(type.enduranceName));
+    place(Label(2), type.enduranceSymbol, row.label2X);
+    place(Label(20), type.enduranceSubscript, row.label20X);
+    Label(19)->setText(text(type.baseName));
+    Label(4)->move(row.label4X, Label(4)->y());
+    place(Label(3), type.baseSubscript, row.label3X);
+    Label(11)->setText(text(type.exponentSymbol));
+    Label(6)->setText(text(type.exponentSubscript));
+    Label(9)->setText(text(type.staticName ? type.staticName : m.strengthName));
+    place(Label(14), type.staticSymbol, row.label14X);
+    place(Label(1), type.staticSubscript ? type.staticSubscript : m.subscript, row.label1X);
+    Label(10)->setText(type.staticUnit ? text(type.staticUnit) : text(m_case.LoadUnitText));
+    Label(22)->setText(text(type.staticHint));
 
-    if (m_case.LoadedFromFile != 1) {
-        const std::pair<const std::optional<double> &, double &> defaults[] = {
-            { type.enduranceLimit, m_case.EnduranceLimit },
-            { type.baseCycles, m_case.BaseCycles },
-            { type.exponent, m_case.Exponent },
-            { type.haibachExponent, m_case.HaibachExponent },
-            { type.cortenDolanFactor, m_case.CortenDolanFactor },
-            { type.staticStrength, m_case.StaticStrength },
-            { type.relativeStaticFactor, m_case.RelativeStaticFactor },
-        };
-        for (const auto &[value, field] : defaults) {
-            if (value)
-                field = *value;
-        }
-    }
-    if (type.fixedHaibachExponent)
-        m_case.HaibachExponent = *type.fixedHaibachExponent;
+    ApplyDamageTypeDefaults(m_case, type);
 
-    writeFields(type.exponentWidth, type.exponentDecimals, type.rewriteEdit5);
+    writeFields(row.exponentWidth, row.exponentDecimals, row.rewriteEdit5);
     m_case.LoadedFromFile = 0;
     setSaveAndPrintEnabled(false);
 }
 
 void TForm1::loadUnitClick(int index)
 {
-    const LoadUnitRow &unit = kLoadUnits[index];
-    m_case.LoadUnitText = unit.unitText;
-    m_case.LoadQuantity = unit.quantity;
+    const LoadQuantityInfo &unit = kLoadQuantities[index];
+    SetLoadQuantity(m_case, unit);
     const QString unitText = text(m_case.LoadUnitText);
     Label(10)->setText(unitText);
     Label(23)->setText(unitText);
-    Label(14)->setText(text(unit.label14));
-    if (m_case.DamageType == '1')
-        Label(1)->setText(text(materialFor(m_case.Ductile).label1));
-    if (TSpektrum_F *direct = m_forms.Spektrum_F) {
-        if (QLabel *symbol = direct->Label58) {
-            // The symbol face stands in for the "Symbol" font: σ and the letters share it.
-            const QFont old = symbol->font();
-            symbol->setFont(vizo::uiFont(vizo::FontFace::SansSerif,
-                old.pixelSize() > 0 ? old.pixelSize() : 13, old.bold(), old.italic()));
-            symbol->setText(text(unit.label58));
-        }
-        setText(direct->Label37, unitText);
-    }
+    Label(14)->setText(text(unit.staticLetter));
+    if (damageTypeOf(m_case).hasMaterial)
+        Label(1)->setText(text(material(m_case.Ductile).subscript));
+    if (TSpektrum_F *direct = m_forms.Spektrum_F)
+        direct->showLoadUnit(unit);
     setSaveAndPrintEnabled(false);
 }
 
 void TForm1::axisClick(int index)
 {
-    const AxisRow &axis = kAxes[index];
-    m_case.AxisUnitText = axis.unitText;
-    m_case.AxisQuantity = axis.quantity;
-    const QString unitText = text(m_case.AxisUnitText);
-    Label(21)->setText(unitText);
-    TSpektrum_F *direct = m_forms.Spektrum_F;
-    TSpektrump_F *formula = m_forms.Spektrump_F;
-    if (direct) {
-        setText(direct->Label29, unitText);
-        setText(direct->Label36, unitText);
-    }
-    if (formula) {
-        setText(formula->Label36, unitText);
-        setText(formula->Label44, unitText);
-    }
+    const AxisQuantityInfo &axis = kAxisQuantities[index];
+    SetAxisQuantity(m_case, axis);
+    Label(21)->setText(text(m_case.AxisUnitText));
+    if (TSpektrum_F *direct = m_forms.Spektrum_F)
+        direct->showAxisUnit(axis);
+    if (TSpektrump_F *formula = m_forms.Spektrump_F)
+        formula->showAxisUnit(axis);
     setSaveAndPrintEnabled(false);
-    Label(19)->setText(text(axis.label19));
-    if (formula) {
-        setText(formula->Label52, text(axis.label52));
-        if (formula->GroupBox2)
-            formula->GroupBox2->setTitle(text(axis.groupBox2));
-    }
+    Label(19)->setText(text(axis.baseName));
 }
 
 void TForm1::materialClick(int index)
 {
-    const MaterialRow &material = kMaterials[index];
-    m_case.Ductile = material.ductile;
-    Label(1)->setText(text(material.label1));
-    Label(9)->setText(text(material.label9));
+    const MaterialInfo &m = kMaterials[index];
+    m_case.Ductile = m.ductile;
+    Label(1)->setText(text(m.subscript));
+    Label(9)->setText(text(m.strengthName));
     setSaveAndPrintEnabled(false);
 }
 

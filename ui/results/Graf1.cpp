@@ -98,6 +98,14 @@ vizo::woehler::SpectrumChoice TForm5::spectrumChoice() const
 
 const QImage &TForm5::picture() const { return m_paintBox->picture(); }
 
+void TForm5::tickHypotheses(const std::array<bool, 4> &shown)
+{
+    for (std::size_t h = 0; h < CheckBoxes.size(); ++h) {
+        if (QCheckBox *box = CheckBoxes[h])
+            box->setChecked(shown[h]);
+    }
+}
+
 void TForm5::showEvent(QShowEvent *event)
 {
     // The boxes mirror the record, whoever changed it last.

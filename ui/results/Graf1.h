@@ -23,6 +23,8 @@ public:
 
     // Palmgren, Miner, Haibach, Corten-Dolan; ticking one from code runs its reaction too.
     std::array<QCheckBox *, 4> CheckBoxes {};
+    // Ticks the boxes as the main window's damage-type switch asks, each as a click would.
+    void tickHypotheses(const std::array<bool, 4> &shown);
 
     // The spectrum the radio buttons choose.
     vizo::woehler::SpectrumChoice spectrumChoice() const;

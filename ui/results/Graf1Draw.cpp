@@ -56,7 +56,7 @@ namespace {
         // The knee on the x axis.
         if (type.hasKnee) {
             textOut(p, 340, 369, QStringLiteral("N"));
-            textOut(p, 349, 375, QString::fromUtf8(type.kneeSubscript));
+            textOut(p, 349, 375, QString::fromUtf8(type.baseSubscript));
         } else if (c.AxisQuantity == 'C') {
             textOut(p, 340, 375, QStringLiteral("1e6"));
         }

@@ -14,7 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct AxisQuantityInfo;
 struct CaseData;
+struct LoadQuantityInfo;
 namespace vizo {
 class PaintBox;
 }
@@ -26,12 +28,12 @@ class TSpektrum_F : public QDialog {
 public:
     TSpektrum_F(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
-    // Written by the main window's switches.
+    // Shown by showLoadUnit and showAxisUnit; read by tests.
     QLabel *Label58 = nullptr; // rated-load symbol
     QLabel *Label37 = nullptr; // load-column unit
     QLabel *Label29 = nullptr; // cycle-column unit
     QLabel *Label36 = nullptr; // spectrum-length unit
-    // Selected by the formula window before it hands its spectrum over.
+    // Selected by selectAbsoluteLoads and selectCumulativeCycles; read by tests.
     QRadioButton *RadioButton3 = nullptr; // "Absolute"
     QRadioButton *RadioButton8 = nullptr; // "Cumulative"
 
@@ -40,6 +42,13 @@ public:
     QLineEdit *Edit(int n) const { return m_edits.at(n - 1); }
     // The level label of row r (Label3 + r).
     QLabel *LevelLabel(int r) const { return m_levelLabels.at(r); }
+
+    // Named for the windows that write here.
+    void showLoadUnit(const LoadQuantityInfo &unit); // the main window's load switch
+    void showAxisUnit(const AxisQuantityInfo &axis); // the main window's axis switch
+    // The formula window's handover: Absolute and Cumulative selected as clicks would.
+    void selectAbsoluteLoads();
+    void selectCumulativeCycles();
 
     void ArrangeGridRows();
     void RefreshGridTexts();

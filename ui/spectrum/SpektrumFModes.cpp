@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Quantities.h"
 #include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
@@ -35,17 +36,13 @@ struct LoadLetters {
 
 LoadLetters loadLetters(const CaseData &c)
 {
-    const QString s = vizo::kSigma;
-    switch (c.LoadQuantity) {
-    case 'M':
-        return { QStringLiteral("M"), QStringLiteral("M  /M"), QStringLiteral("M") };
-    case 'N':
-        if (c.DamageType == '4')
-            return { QStringLiteral("P"), QStringLiteral(" P  / P"), QStringLiteral("P") };
-        return { QStringLiteral("F"), QStringLiteral(" F  / F"), QStringLiteral("F") };
-    default:
-        return { s, QStringLiteral(" %1  / %1").arg(s), s };
-    }
+    const LoadQuantityInfo &q = loadQuantityOf(c);
+    const char *own = damageTypeOf(c).spectrumLoadSymbol;
+    const QString letter = QString::fromUtf8(q.code == 'N' && own ? own : q.symbol);
+    // The wide M goes without the blanks that centre the narrower letters over the ratio.
+    const QString ratio = q.code == 'M' ? QStringLiteral("%1  /%1").arg(letter)
+                                        : QStringLiteral(" %1  / %1").arg(letter);
+    return { letter, ratio, letter };
 }
 
 } // namespace
@@ -243,6 +240,50 @@ void TSpektrum_F::setCycleLetter()
 }
 
 // ---- Mode switches -------------------------------------------------------------------------
+
+namespace {
+
+// Lines the pair of buttons up with the case without converting, then selects `wanted` as a
+// click would, converting the grid when the case held the other mode.
+void selectMode(QRadioButton *wanted, QRadioButton *other, bool caseHasWanted)
+{
+    if (wanted->isChecked() != caseHasWanted) {
+        const QSignalBlocker blockWanted(wanted);
+        const QSignalBlocker blockOther(other);
+        (caseHasWanted ? wanted : other)->setChecked(true);
+    }
+    if (!caseHasWanted)
+        wanted->setChecked(true);
+}
+
+} // namespace
+
+void TSpektrum_F::selectAbsoluteLoads() { selectMode(RadioButton3, m_relative, m_case.AbsoluteInput); }
+
+void TSpektrum_F::selectCumulativeCycles()
+{
+    // The grid is put in line with the case here, so a pending skip has nothing left to do and
+    // must not swallow the conversion.
+    if (!m_case.CumulativeInput || !RadioButton8->isChecked())
+        m_case.SkipModeClick = 0;
+    selectMode(RadioButton8, m_class, m_case.CumulativeInput);
+}
+
+void TSpektrum_F::showLoadUnit(const LoadQuantityInfo &unit)
+{
+    // The symbol face stands in for the "Symbol" font: σ and the letters share it.
+    const QFont old = Label58->font();
+    Label58->setFont(vizo::uiFont(vizo::FontFace::SansSerif,
+        old.pixelSize() > 0 ? old.pixelSize() : 13, old.bold(), old.italic()));
+    Label58->setText(QString::fromUtf8(unit.symbol));
+    Label37->setText(QString::fromUtf8(unit.unitText));
+}
+
+void TSpektrum_F::showAxisUnit(const AxisQuantityInfo &axis)
+{
+    Label29->setText(QString::fromUtf8(axis.unitText));
+    Label36->setText(QString::fromUtf8(axis.unitText));
+}
 
 void TSpektrum_F::RadioButton3Click()
 {

@@ -7,6 +7,7 @@
 
 #include "core/Global.h"
 #include "core/NumberText.h"
+#include "core/Quantities.h"
 #include "core/Spectrum.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
@@ -25,19 +26,6 @@ namespace {
 // can show another choice than the case holds (after a report was read or the defaults were
 // restored); it is first put in line with the case without a reaction, so that the conversion
 // starts from what the grid really holds.
-void selectMode(QRadioButton *wanted, QRadioButton *other, bool caseHasWanted)
-{
-    if (!wanted)
-        return;
-    if (other && wanted->isChecked() != caseHasWanted) {
-        const QSignalBlocker blockWanted(wanted);
-        const QSignalBlocker blockOther(other);
-        (caseHasWanted ? wanted : other)->setChecked(true);
-    }
-    if (!caseHasWanted)
-        wanted->setChecked(true);
-}
-
 } // namespace
 
 TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
@@ -168,6 +156,15 @@ void TSpektrump_F::FormKeyUp(int key)
         Button4Click();
 }
 
+void TSpektrump_F::showAxisUnit(const AxisQuantityInfo &axis)
+{
+    const QString unit = QString::fromUtf8(axis.unitText);
+    Label36->setText(unit);
+    Label44->setText(unit);
+    Label52->setText(QString::fromUtf8(axis.word));
+    GroupBox2->setTitle(QString::fromUtf8(axis.cumulativeTitle));
+}
+
 void TSpektrump_F::selectAbsoluteLoads()
 {
     TSpektrum_F *direct = m_forms.Spektrum_F;
@@ -175,8 +172,7 @@ void TSpektrump_F::selectAbsoluteLoads()
         m_case.AbsoluteInput = true;
         return;
     }
-    selectMode(direct->RadioButton3, direct->findChild<QRadioButton *>("RadioButton11"),
-        m_case.AbsoluteInput);
+    direct->selectAbsoluteLoads();
 }
 
 void TSpektrump_F::selectCumulativeCycles()
@@ -186,13 +182,7 @@ void TSpektrump_F::selectCumulativeCycles()
         m_case.CumulativeInput = true;
         return;
     }
-    QRadioButton *cumulative = direct->RadioButton8;
-    // The grid is put in line with the case here, so a pending skip has nothing left to do and
-    // must not swallow the conversion.
-    if (!m_case.CumulativeInput || !cumulative->isChecked())
-        m_case.SkipModeClick = 0;
-    selectMode(
-        cumulative, direct->findChild<QRadioButton *>("RadioButton9"), m_case.CumulativeInput);
+    direct->selectCumulativeCycles();
 }
 
 void TSpektrump_F::Button2Click()

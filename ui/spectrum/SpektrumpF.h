@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct AxisQuantityInfo;
 struct CaseData;
 namespace vizo {
 class PaintBox;
@@ -23,7 +24,10 @@ class TSpektrump_F : public QDialog {
 public:
     TSpektrump_F(CaseData &c, Forms &f, QWidget *parent = nullptr);
 
-    // Written by the main window's x-axis switch.
+    // The main window's x-axis switch: the unit texts, the header word and the group title.
+    void showAxisUnit(const AxisQuantityInfo &axis);
+
+    // Shown by showAxisUnit; read by tests.
     QLabel *Label36 = nullptr; // spectrum-length unit
     QLabel *Label44 = nullptr; // cycle-column unit
     QLabel *Label52 = nullptr; // cycle-column header word
