@@ -1,4 +1,5 @@
 // The Wöhler diagram: its geometry as numbers, its picture, its check boxes and its guard.
+#include "Cases.h"
 #include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
@@ -24,14 +25,6 @@ Q_DECLARE_METATYPE(std::optional<Pixel>)
 namespace {
 
 const QColor kBackground(240, 240, 240);
-
-CaseData calculatedDefault()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    CalculateCase(c);
-    return c;
-}
 
 QImage picture(const CaseData &c, SpectrumChoice spectrum = SpectrumChoice::Class)
 {

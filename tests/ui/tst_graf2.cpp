@@ -1,4 +1,5 @@
 // The damage chart: its scale, its levels, its picture and the hypothesis it opens on.
+#include "Cases.h"
 #include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
@@ -15,14 +16,6 @@ using chart::Pixel;
 namespace {
 
 const QColor kBackground(240, 240, 240);
-
-CaseData calculatedDefault()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    CalculateCase(c);
-    return c;
-}
 
 QImage picture(const CaseData &c, int h)
 {

@@ -1,5 +1,5 @@
 // The help window of the spectrum windows.
-#include "tst_spektrum_fixture.h"
+#include "SpektrumFixture.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>

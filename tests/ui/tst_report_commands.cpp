@@ -1,4 +1,4 @@
-#include "../report/ReportFixtures.h"
+#include "ReportFixtures.h"
 #include "toolkit/Toolkit.h"
 #include "report/Soubory.h"
 #include "commands/ReportCommands.h"

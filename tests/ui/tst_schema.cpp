@@ -1,4 +1,5 @@
 // The schema drawings: the shared helpers and the "Schema of a spectrum".
+#include "Cases.h"
 #include "core/Global.h"
 #include "spectrum/Schema.h"
 
@@ -6,13 +7,6 @@
 #include <QtTest>
 
 namespace {
-
-CaseData defaultCase()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    return c;
-}
 
 QImage spectrumSchema(const CaseData &c)
 {

@@ -1,5 +1,5 @@
 // The direct-entry grid: the cell checks, the level count, the rated load and "Multiple axis x".
-#include "tst_spektrum_fixture.h"
+#include "SpektrumFixture.h"
 
 #include <QApplication>
 #include <QMessageBox>

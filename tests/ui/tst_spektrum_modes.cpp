@@ -1,6 +1,7 @@
 // The direct-entry window's modes and their conversions, the paint-time selection, Reset, Ok,
 // Esc, Help and the presses that switch the cell checks off.
-#include "tst_spektrum_fixture.h"
+#include "Cases.h"
+#include "SpektrumFixture.h"
 
 #include "spectrum/Schema.h"
 
@@ -19,7 +20,6 @@ QStringList texts(const SpektrumFixture &fx, int first, int count)
     return out;
 }
 
-bool near(double a, double b) { return qAbs(a - b) <= 1e-9 * qMax(1.0, qAbs(b)); }
 
 } // namespace
 

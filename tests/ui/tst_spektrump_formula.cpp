@@ -1,4 +1,5 @@
 // The spectrum made by mathematical substitution and the schema of a cumulative spectrum.
+#include "Cases.h"
 #include "core/Global.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SchemaCumulative.h"
@@ -14,7 +15,6 @@ Q_DECLARE_METATYPE(Levels)
 
 namespace {
 
-bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
 
 bool dark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 100; }
 
@@ -86,10 +86,10 @@ void TestSpektrumpFormula::generation()
     GenerateFormulaSpectrum(c);
 
     for (int i = 0; i < p; ++i) {
-        QVERIFY2(near(c.InputLoads[i], loads[i]), qPrintable(QString::number(c.InputLoads[i])));
-        QVERIFY2(near(c.FormulaRelLoads[i], relLoads[i]),
-            qPrintable(QString::number(c.FormulaRelLoads[i])));
-        QVERIFY2(near(c.InputCycles[i], counts[i]), qPrintable(QString::number(c.InputCycles[i])));
+        QVERIFY2(near(c.InputLoads[i], loads[i], 1e-6), qPrintable(QString::number(c.InputLoads[i])));
+        QVERIFY2(near(c.FormulaRelLoads[i], relLoads[i], 1e-6),
+            qPrintable(QString::number(c.FormulaRelLoads[i], 1e-6)));
+        QVERIFY2(near(c.InputCycles[i], counts[i], 1e-6), qPrintable(QString::number(c.InputCycles[i])));
     }
     if (p < 20)
         QCOMPARE(c.InputLoads[p], -7.0);
