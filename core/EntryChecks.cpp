@@ -24,6 +24,7 @@ Verdict CheckEnduranceLimit(CaseData &c, std::optional<double> value)
 {
     if (!storePositive(c.EnduranceLimit, value))
         return error("Invalid input of Endurance limit.");
+    // The blank before the full stop is kept as users know the message.
     if (damageTypeOf(c).hasMaterial && c.EnduranceLimit >= c.StaticStrength)
         return error("Endurance limit can not be greater than ultimate strength(yield point) .");
     return std::nullopt;

@@ -33,8 +33,7 @@ const std::array<MaterialInfo, 2> kMaterials { {
     { false, "m", "Ultimate strength", "m" },
 } };
 
-// The hints under the gears' static row keep the decimal comma users know from the printed
-// tables they come from.
+// The hints under the gears' static row keep their decimal commas as users know them.
 const std::array<DamageTypeInfo, 4> kDamageTypes { {
     {
         .code = '1',

@@ -26,7 +26,7 @@ constexpr std::array<TypeTexts, 4> kTypes = { {
         "  NFlim = ", "  Exponent              qF = ", "  Exponent                   qF = " },
     { "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ", "  NHlim = ",
         "  NHlim = ", "  Exponent              qH = ", "  Exponent                   qH = " },
-    // " pro C" stays on paper as the printed reports have always had it.
+    // " pro C" on paper is kept as users and saved reports know it.
     { "  Basic dynamic load rating    C  = ",
         "  Basic dynamic load rating  C = ", " for C    Nc = ", " pro C  Nc = ",
         "  Exponent                     p  = ", "  Exponent                    p = " },
@@ -141,6 +141,7 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
         break;
     }
     b.add("");
+    // The paper's "\u0151" is kept as users and printed reports know it.
     b.add(pick("  W\u00F6hlers  diagram ", "  W\u0151hlers diagram"));
     b.add(pick(tt.enduranceFile, tt.endurancePrint) + FormatFixed(c.EnduranceLimit, 5, 1));
     b.add((print && type != 0 ? "  Base number " : "  Base number  ") + c.AxisUnitWord

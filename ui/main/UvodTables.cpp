@@ -12,7 +12,7 @@ namespace {
 const std::array<PanelSpec, kPanelCount> kPanels { {
     { 13, 12, 163, 133, "Type of damage" },
     { 312, 12, 123, 132, "Load in" },
-    { 13, 157, 372, 212, "W\u0151hler's diagram" },
+    { 13, 157, 372, 212, "W\u0151hler's diagram" }, // the "\u0151" is kept as users know it
     { 13, 379, 373, 110, "Ultimate load" },
     { 416, 210, 157, 137, "Spectrum input" },
     { 183, 12, 123, 133, "Spectrum in" },
@@ -37,7 +37,7 @@ const std::array<LabelSpec, kLabelCount> kLabels { {
     { 6, R::Subtitle, "(x axis)", 8, 24, 100 }, // Label15
     { 2, R::Subtitle, "(y axis)", 8, 24, 100 },
     { 3, R::Name, "Endurance limit", 8, row(1), 205 },
-    // "qasi" is kept as users and their screenshots know it.
+    // "qasi" is kept as users know it.
     { 4, R::Subtitle, "(qasi-static strength)", 112, 7, 200 },
     { 3, R::Name, "Base number of cycles", 8, row(2), 205 },
     { 3, R::Subscript, "c", 233, row(1) + 6, kSubscriptWidth }, // Label20

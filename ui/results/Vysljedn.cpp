@@ -193,7 +193,7 @@ void TForm2::FormShow()
     }
     if (damageTypeOf(c).loadRatings) {
         Label17->setText(QStringLiteral("Safety factor to the dynamic basic load rating"));
-        // "staticic" is kept as users and their printed results know it.
+        // "staticic" is kept as users know it.
         Label20->setText(QStringLiteral("Safety factor to the staticic basic load rating"));
     }
 

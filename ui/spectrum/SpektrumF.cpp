@@ -148,6 +148,7 @@ void TSpektrum_F::buildGrid()
     QLabel *symbol = label(m_gridGroup, QStringLiteral(" p"), levels->geometry().right() + 3, 14);
     const int fieldX = symbol->geometry().right() + 4;
     m_edits[0] = field(m_gridGroup, 1, fieldX, 10, 26);
+    // The odd bracket is kept as users know it.
     label(m_gridGroup, QStringLiteral("(max. 20]"), fieldX + 26 + 3, 14);
     label(m_gridGroup, QStringLiteral("Level"), 6, 40);
     label(m_gridGroup, QStringLiteral("number"), 6, 52);

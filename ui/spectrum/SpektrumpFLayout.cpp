@@ -44,7 +44,7 @@ constexpr FixedLabel kLabels[] = {
     { 0, "Multiple axis x", 231, 457, Look::Name },
     { 3, "Number of levels", 14, 20, Look::Name },
     { 3, " p", 110, 16, Look::Symbol },
-    { 3, "(max. 20]", 174, 20, Look::Name },
+    { 3, "(max. 20]", 174, 20, Look::Name }, // the odd bracket is kept as users know it
     { 3, "Level", 14, 50, Look::Name },
     { 3, "number", 8, 64, Look::Name },
     { 3, "Load on", 56, 44, Look::Name },
