@@ -88,7 +88,7 @@ void TestSpektrumpFormula::generation()
     for (int i = 0; i < p; ++i) {
         QVERIFY2(near(c.InputLoads[i], loads[i], 1e-6), qPrintable(QString::number(c.InputLoads[i])));
         QVERIFY2(near(c.FormulaRelLoads[i], relLoads[i], 1e-6),
-            qPrintable(QString::number(c.FormulaRelLoads[i], 1e-6)));
+            qPrintable(QString::number(c.FormulaRelLoads[i])));
         QVERIFY2(near(c.InputCycles[i], counts[i], 1e-6), qPrintable(QString::number(c.InputCycles[i])));
     }
     if (p < 20)
