@@ -1,0 +1,761 @@
+// The assessment: lives with an allowable damage sum, in hours and at a survival probability, the
+// searched load factor and endurance limit, and the refusals.
+#include "core/Assessment.h"
+#include "core/Engine.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+Q_DECLARE_METATYPE(SearchOutcome)
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool close(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+#define QVERIFY_CLOSE(actual, expected, relative)                                                  \
+    QVERIFY2(close((actual), (expected), (relative)),                                              \
+        qPrintable(QStringLiteral("%1 is not %2")                                                  \
+                       .arg(double(actual), 0, 'g', 17)                                            \
+                       .arg(double(expected), 0, 'g', 17)))
+
+// QCOMPARE takes doubles as equal to about 12 digits; these must agree to the bit.
+#define QCOMPARE_EXACT(actual, expected)                                                           \
+    QVERIFY2((actual) == (expected),                                                               \
+        qPrintable(QStringLiteral("%1 is not %2")                                                  \
+                       .arg(double(actual), 0, 'g', 17)                                            \
+                       .arg(double(expected), 0, 'g', 17)))
+
+const char *outcomeName(SearchOutcome o)
+{
+    switch (o) {
+    case SearchOutcome::NotAsked:
+        return "not asked";
+    case SearchOutcome::Found:
+        return "found";
+    case SearchOutcome::OutOfRange:
+        return "out of range";
+    case SearchOutcome::JumpsOver:
+        return "jumps over";
+    case SearchOutcome::Fault:
+        return "fault";
+    }
+    return "?";
+}
+
+#define QCOMPARE_OUTCOME(actual, expected)                                                         \
+    QVERIFY2((actual) == (expected),                                                               \
+        qPrintable(QStringLiteral("%1, not %2").arg(outcomeName(actual), outcomeName(expected))))
+
+CaseData calculated(CaseData c)
+{
+    CalculateCase(c);
+    return c;
+}
+
+CaseData defaultCase()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    return calculated(c);
+}
+
+// One level of 600 over 80000 cycles on the default curve (σc 450, Nc 3e6, w 5, h 9): every
+// hypothesis has a closed form here.
+CaseData oneLevelCase(bool absolute = true)
+{
+    CaseData c {};
+    ResetCaseData(c);
+    c.LevelCount = 1;
+    c.AbsoluteInput = absolute;
+    c.InputLoads[0] = absolute ? 600 : 1.2; // rated load 500
+    c.InputCycles[0] = 80000;
+    c.SpectrumLength = 80000;
+    return calculated(c);
+}
+
+CaseData twentyLevelCase()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    c.LevelCount = 20;
+    for (int k = 0; k < 20; ++k) {
+        c.InputLoads[k] = 250 + 25 * k; // both sides of the endurance limit
+        c.InputCycles[k] = 2e6 - 99000.0 * k;
+    }
+    c.SpectrumLength = c.InputCycles[0];
+    return calculated(c);
+}
+
+// The engine's life of the case with its loads times `factor`, or with another endurance limit,
+// scaled by the allowable damage; +inf where it has no damage.
+double lifeWithLoadFactor(CaseData c, double factor, int h, double allowable)
+{
+    for (int k = 0; k < c.LevelCount; ++k)
+        c.InputLoads[k] *= factor;
+    CalculateCase(c);
+    return c.DamageSum[h] > 0 ? c.ServiceLife[h] * allowable : kInf;
+}
+
+double lifeWithEnduranceLimit(CaseData c, double limit, int h, double allowable)
+{
+    c.EnduranceLimit = limit;
+    CalculateCase(c);
+    return c.DamageSum[h] > 0 ? c.ServiceLife[h] * allowable : kInf;
+}
+
+AssessmentInput withTarget(double target, double allowable = 1)
+{
+    AssessmentInput in;
+    in.targetLife = target;
+    in.allowableDamage = allowable;
+    return in;
+}
+
+// A refused input or case, the message it must give.
+struct RefusalRow {
+    const char *name;
+    std::function<void(CaseData &, AssessmentInput &)> spoil;
+    const char *message;
+};
+
+const char *const kSearchExponent
+    = "The exponent must be greater than 0 to search for a load factor or an endurance limit.";
+
+const RefusalRow kRefusalRows[] = {
+    { "allowable damage 0", [](CaseData &, AssessmentInput &in) { in.allowableDamage = 0; },
+        "The allowable damage sum must be a finite number greater than 0." },
+    { "negative allowable damage", [](CaseData &, AssessmentInput &in) { in.allowableDamage = -1; },
+        "The allowable damage sum must be a finite number greater than 0." },
+    { "allowable damage not a number",
+        [](CaseData &, AssessmentInput &in) { in.allowableDamage = kNaN; },
+        "The allowable damage sum must be a finite number greater than 0." },
+    { "frequency 0", [](CaseData &, AssessmentInput &in) { in.frequencyHz = 0; },
+        "The frequency must be a finite number of hertz greater than 0." },
+    { "infinite frequency", [](CaseData &, AssessmentInput &in) { in.frequencyHz = kInf; },
+        "The frequency must be a finite number of hertz greater than 0." },
+    { "negative speed", [](CaseData &, AssessmentInput &in) { in.speedRpm = -1500; },
+        "The speed must be a finite number of revolutions per minute greater than 0." },
+    { "frequency and speed",
+        [](CaseData &, AssessmentInput &in) {
+            in.frequencyHz = 50;
+            in.speedRpm = 3000;
+        },
+        "Give either a frequency or a speed, not both." },
+    { "frequency with a spectrum in hours",
+        [](CaseData &c, AssessmentInput &in) {
+            c.AxisQuantity = 'H';
+            in.frequencyHz = 50;
+        },
+        "A frequency or a speed applies only to a spectrum counted in cycles." },
+    { "target 0", [](CaseData &, AssessmentInput &in) { in.targetLife = 0; },
+        "The target life must be a finite number greater than 0." },
+    { "infinite target", [](CaseData &, AssessmentInput &in) { in.targetLife = kInf; },
+        "The target life must be a finite number greater than 0." },
+    { "target in hours without a frequency",
+        [](CaseData &, AssessmentInput &in) {
+            in.targetLife = 100;
+            in.targetUnit = TargetUnit::Hours;
+        },
+        "A target life in hours needs a spectrum counted in hours, or one counted in cycles with "
+        "a frequency or a speed." },
+    { "target in hours with a spectrum in kilometres",
+        [](CaseData &c, AssessmentInput &in) {
+            c.AxisQuantity = 'K';
+            in.targetLife = 100;
+            in.targetUnit = TargetUnit::Hours;
+        },
+        "A target life in hours needs a spectrum counted in hours, or one counted in cycles with "
+        "a frequency or a speed." },
+    { "survival 0 %", [](CaseData &, AssessmentInput &in) { in.survivalPercent = 0; },
+        "The survival probability must lie between 0 % and 100 %, both excluded." },
+    { "survival 100 %", [](CaseData &, AssessmentInput &in) { in.survivalPercent = 100; },
+        "The survival probability must lie between 0 % and 100 %, both excluded." },
+    { "survival not a number", [](CaseData &, AssessmentInput &in) { in.survivalPercent = kNaN; },
+        "The survival probability must lie between 0 % and 100 %, both excluded." },
+    { "scatter below 1", [](CaseData &, AssessmentInput &in) { in.scatter = 0.99; },
+        "The scatter T_N must be a finite number not less than 1." },
+    { "infinite scatter", [](CaseData &, AssessmentInput &in) { in.scatter = kInf; },
+        "The scatter T_N must be a finite number not less than 1." },
+    { "spectrum length 0", [](CaseData &c, AssessmentInput &) { c.SpectrumLength = 0; },
+        "The spectrum length must be a finite number greater than 0." },
+    { "negative damage sum", [](CaseData &c, AssessmentInput &) { c.DamageSum[Haibach] = -0.1; },
+        "A damage sum of the case is negative: a class count or the base number of cycles is." },
+    { "exponent 0 with a target",
+        [](CaseData &c, AssessmentInput &in) {
+            c.Exponent = 0;
+            in.targetLife = 1e6;
+        },
+        kSearchExponent },
+    { "negative Haibach exponent with a target",
+        [](CaseData &c, AssessmentInput &in) {
+            c.HaibachExponent = -1;
+            in.targetLife = 1e6;
+        },
+        "The Haibach exponent must not be negative to search for a load factor or an endurance "
+        "limit." },
+    { "base cycles 0 with a target",
+        [](CaseData &c, AssessmentInput &in) {
+            c.BaseCycles = 0;
+            in.targetLife = 1e6;
+        },
+        "The base number of cycles must be greater than 0 to search for a load factor or an "
+        "endurance limit." },
+    { "negative class count with a target",
+        [](CaseData &c, AssessmentInput &in) {
+            c.ClassCycles[2] = -5;
+            in.targetLife = 1e6;
+        },
+        "Level 3 has a negative class count, so no load factor or endurance limit can be "
+        "searched." },
+};
+
+// Inputs at the edges of what is accepted.
+struct AcceptedRow {
+    const char *name;
+    std::function<void(CaseData &, AssessmentInput &)> set;
+};
+
+const AcceptedRow kAcceptedRows[] = {
+    { "defaults", [](CaseData &, AssessmentInput &) {} },
+    { "scatter exactly 1", [](CaseData &, AssessmentInput &in) { in.scatter = 1; } },
+    { "survival just above 0 %",
+        [](CaseData &, AssessmentInput &in) { in.survivalPercent = 1e-9; } },
+    { "survival 99.9999 %", [](CaseData &, AssessmentInput &in) { in.survivalPercent = 99.9999; } },
+    { "target in hours with a speed",
+        [](CaseData &, AssessmentInput &in) {
+            in.speedRpm = 1500;
+            in.targetLife = 10;
+            in.targetUnit = TargetUnit::Hours;
+        } },
+    { "target in hours on a spectrum in hours",
+        [](CaseData &c, AssessmentInput &in) {
+            c.AxisQuantity = 'H';
+            in.targetLife = 10;
+            in.targetUnit = TargetUnit::Hours;
+        } },
+    { "a unit of hours without a target is unused",
+        [](CaseData &, AssessmentInput &in) { in.targetUnit = TargetUnit::Hours; } },
+    // Only the searches need the damage to rise with the load.
+    { "negative class count without a target",
+        [](CaseData &c, AssessmentInput &) { c.ClassCycles[2] = -5; } },
+    { "exponent 0 without a target", [](CaseData &c, AssessmentInput &) { c.Exponent = 0; } },
+};
+
+} // namespace
+
+class TestAssessment : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The engine's life to the bit at D_allow 1, and that life times D_allow otherwise.
+    void allowableDamageScalesTheLife_data()
+    {
+        QTest::addColumn<double>("allowable");
+        QTest::newRow("1 is the engine's life") << 1.0;
+        QTest::newRow("0.3") << 0.3;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("1e-3") << 1e-3;
+        QTest::newRow("1.1") << 1.1;
+        QTest::newRow("3.7") << 3.7;
+    }
+
+    void allowableDamageScalesTheLife()
+    {
+        QFETCH(double, allowable);
+        const CaseData c = twentyLevelCase();
+        AssessmentInput in;
+        in.allowableDamage = allowable;
+        const Assessment a = Assess(c, in);
+        for (int h = 0; h < 4; ++h) {
+            QCOMPARE_EXACT(a.hypotheses[h].life, c.ServiceLife[h] * allowable);
+            QCOMPARE_EXACT(
+                a.hypotheses[h].survivalLife, a.hypotheses[h].life); // median, no scatter
+            QVERIFY(!a.hypotheses[h].lifeHours);
+            QCOMPARE_OUTCOME(a.hypotheses[h].loadFactor.outcome, SearchOutcome::NotAsked);
+            QCOMPARE_OUTCOME(a.hypotheses[h].enduranceLimit.outcome, SearchOutcome::NotAsked);
+        }
+        QVERIFY(!a.targetAxisLife);
+    }
+
+    // Miner's damage is 0 when every load lies under the endurance limit: its life is infinite
+    // in cycles, in hours and at any survival probability, even one whose factor underflows.
+    void noDamageIsInfiniteLife()
+    {
+        CaseData c {};
+        ResetCaseData(c);
+        c.EnduranceLimit = 800;
+        c = calculated(c);
+        AssessmentInput in;
+        in.frequencyHz = 50;
+        in.survivalPercent = 99.999;
+        in.scatter = 1e200; // the factor underflows to 0
+        const Assessment a = Assess(c, in);
+        QCOMPARE(a.survivalFactor, 0.0);
+        const HypothesisAssessment &miner = a.hypotheses[Miner];
+        for (double v :
+            { miner.life, *miner.lifeHours, miner.survivalLife, *miner.survivalLifeHours })
+            QVERIFY(std::isinf(v) && v > 0);
+        QCOMPARE_EXACT(a.hypotheses[Palmgren].life, c.ServiceLife[Palmgren]);
+    }
+
+    void lifeInHours_data()
+    {
+        QTest::addColumn<char>("axis");
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("cyclesPerHour"); // 0: no life in hours
+        QTest::newRow("cycles at 50 Hz") << 'C' << 50.0 << 0.0 << 180000.0;
+        QTest::newRow("cycles at 1500 rpm") << 'C' << 0.0 << 1500.0 << 90000.0;
+        QTest::newRow("cycles at 0.25 Hz") << 'C' << 0.25 << 0.0 << 900.0;
+        QTest::newRow("hours are the life itself") << 'H' << 0.0 << 0.0 << 1.0;
+        QTest::newRow("cycles without a rate") << 'C' << 0.0 << 0.0 << 0.0;
+        QTest::newRow("kilometres") << 'K' << 0.0 << 0.0 << 0.0;
+    }
+
+    void lifeInHours()
+    {
+        QFETCH(char, axis);
+        QFETCH(double, frequency);
+        QFETCH(double, speed);
+        QFETCH(double, cyclesPerHour);
+        CaseData c = defaultCase();
+        c.AxisQuantity = axis;
+        AssessmentInput in;
+        if (frequency > 0)
+            in.frequencyHz = frequency;
+        if (speed > 0)
+            in.speedRpm = speed;
+        in.survivalPercent = 90;
+        in.scatter = 2;
+        const Assessment a = Assess(c, in);
+        for (int h = 0; h < 4; ++h) {
+            const HypothesisAssessment &r = a.hypotheses[h];
+            QCOMPARE(r.lifeHours.has_value(), cyclesPerHour > 0);
+            QCOMPARE(r.survivalLifeHours.has_value(), cyclesPerHour > 0);
+            if (cyclesPerHour > 0) {
+                QVERIFY_CLOSE(*r.lifeHours, c.ServiceLife[h] / cyclesPerHour, 1e-15);
+                QVERIFY_CLOSE(*r.survivalLifeHours, r.survivalLife / cyclesPerHour, 1e-15);
+            }
+        }
+    }
+
+    // z at the usual survival probabilities and in both tails, against 60-digit values for the
+    // double nearest to p.
+    void normalQuantile_data()
+    {
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("z");
+        QTest::newRow("50 %") << 0.5 << 0.0;
+        QTest::newRow("90 %") << 0.9 << 1.2815515655446006;
+        QTest::newRow("99 %") << 0.99 << 2.3263478740408408;
+        QTest::newRow("99.9 %") << 0.999 << 3.090232306167813;
+        QTest::newRow("97.5 %") << 0.975 << 1.9599639845400538;
+        QTest::newRow("75 %") << 0.75 << 0.6744897501960817;
+        QTest::newRow("just above 50 %") << 0.500000001 << 2.5066282037387115e-09;
+        QTest::newRow("30 %") << 0.3 << -0.5244005127080408;
+        QTest::newRow("10 %") << 0.1 << -1.2815515655446004;
+        QTest::newRow("tail edge of the central form") << 0.02425 << -1.972961051311885;
+        QTest::newRow("0.1 %") << 0.001 << -3.0902323061678136;
+        QTest::newRow("1e-10") << 1e-10 << -6.361340902404057;
+        QTest::newRow("1e-20") << 1e-20 << -9.262340089798407;
+        QTest::newRow("1e-300") << 1e-300 << -37.0470962993612;
+    }
+
+    void normalQuantile()
+    {
+        QFETCH(double, p);
+        QFETCH(double, z);
+        const double actual = NormalQuantile(p);
+        if (z == 0)
+            QCOMPARE(actual, 0.0);
+        else
+            QVERIFY_CLOSE(actual, z, 2e-15);
+    }
+
+    void survivalFactor_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("scatter");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("90 % divides by the root of T_N") << 90.0 << 1.5 << 1 / std::sqrt(1.5);
+        QTest::newRow("10 % multiplies by it") << 10.0 << 1.5 << std::sqrt(1.5);
+        QTest::newRow("no scatter changes nothing") << 90.0 << 1.0 << 1.0;
+        QTest::newRow("no scatter at 99.9 %") << 99.9 << 1.0 << 1.0;
+        QTest::newRow("the median changes nothing") << 50.0 << 3.0 << 1.0;
+        // T_N^(−z(P)/(2·z(90 %))) from 60-digit quantiles of the tails 100 − P.
+        QTest::newRow("99 %") << 99.0 << 1.5 << 0.6921088269802915;
+        QTest::newRow("99 % with T_N 3") << 99.0 << 3.0 << 0.36893571560921823;
+        QTest::newRow("99.9 % with T_N 10") << 99.9 << 10.0 << 0.06227868867390932;
+    }
+
+    void survivalFactor()
+    {
+        QFETCH(double, percent);
+        QFETCH(double, scatter);
+        QFETCH(double, factor);
+        QVERIFY_CLOSE(SurvivalFactor(percent, scatter), factor, 2e-15);
+
+        const CaseData c = defaultCase();
+        AssessmentInput in;
+        in.survivalPercent = percent;
+        in.scatter = scatter;
+        in.allowableDamage = 0.5;
+        const Assessment a = Assess(c, in);
+        for (int h = 0; h < 4; ++h)
+            QVERIFY_CLOSE(a.hypotheses[h].survivalLife, c.ServiceLife[h] * 0.5 * factor, 1e-15);
+    }
+
+    // One level S over n cycles: Palmgren, and Corten-Dolan with it, give
+    //   f = (σc/S)·R^(1/w) and σc' = S·R^(−1/w), R = Ls·D_allow·Nc / (T·n);
+    // so do Miner and Haibach while the load stays at or above the limit (R >= 1). Below it
+    // Haibach takes h in place of w, and Miner's life jumps from infinite to 3e6·D_allow.
+    void oneLevelClosedForms_data()
+    {
+        QTest::addColumn<double>("target");
+        QTest::addColumn<double>("allowable");
+        QTest::addColumn<bool>("absolute");
+        QTest::newRow("target below the life: the loads rise") << 2e5 << 1.0 << true;
+        QTest::newRow("target above the life: the loads fall") << 2e6 << 1.0 << true;
+        QTest::newRow("allowable damage 0.4") << 5e5 << 0.4 << true;
+        QTest::newRow("relative loads") << 2e5 << 1.0 << false;
+        QTest::newRow("short target puts the load over the static strength") << 1e3 << 1.0 << true;
+        QTest::newRow("target beyond the life at the endurance limit") << 1e7 << 1.0 << true;
+        QTest::newRow("the same by a smaller allowable damage") << 2e6 << 0.5 << false;
+    }
+
+    void oneLevelClosedForms()
+    {
+        QFETCH(double, target);
+        QFETCH(double, allowable);
+        QFETCH(bool, absolute);
+        const CaseData c = oneLevelCase(absolute);
+        const Assessment a = Assess(c, withTarget(target, allowable));
+        QCOMPARE_EXACT(*a.targetAxisLife, target);
+
+        const double s = 600, n = 80000, sigmaC = 450, nc = 3e6, w = 5, hb = 9;
+        const double r = c.SpectrumLength * allowable * nc / (target * n);
+        const bool aboveLimit = r >= 1;
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            if (h == Miner && !aboveLimit) {
+                // Under the limit Miner's life is infinite, at it 3e6·D_allow < target.
+                QCOMPARE_OUTCOME(f.outcome, SearchOutcome::JumpsOver);
+                QVERIFY_CLOSE(f.value, sigmaC / s, 1e-12);
+                QVERIFY(std::isinf(f.life));
+                QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::JumpsOver);
+                QVERIFY_CLOSE(limit.value, s, 1e-12);
+                QVERIFY(std::isinf(limit.life));
+                continue;
+            }
+            const double e = h == Haibach && !aboveLimit ? hb : w;
+            QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Found);
+            QVERIFY_CLOSE(f.value, sigmaC / s * std::pow(r, 1 / e), 1e-12);
+            QVERIFY_CLOSE(f.life, target, 1e-10);
+            QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Found);
+            QVERIFY_CLOSE(limit.value, s * std::pow(r, -1 / e), 1e-12);
+            QVERIFY_CLOSE(limit.life, target, 1e-10);
+        }
+    }
+
+    // The search does not stop at the static strength, as the engine does not: it reports the
+    // static safety of its answer. For gears the static strength follows the endurance limit.
+    void staticSafetyOfTheAnswer_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<double>("target");
+        QTest::newRow("fatigue, load under the static strength") << '1' << 2e5;
+        QTest::newRow("fatigue, load over the static strength") << '1' << 1e3;
+        QTest::newRow("tooth fracture, strength from the limit") << '2' << 2e5;
+        QTest::newRow("pitting, strength from the limit") << '3' << 1e3;
+    }
+
+    void staticSafetyOfTheAnswer()
+    {
+        QFETCH(char, type);
+        QFETCH(double, target);
+        CaseData c {};
+        ResetCaseData(c);
+        c.LevelCount = 1;
+        c.InputLoads[0] = 600;
+        c.InputCycles[0] = 80000;
+        c.DamageType = type;
+        c.RelativeStaticFactor = 2.5;
+        c = calculated(c);
+        const bool gear = type == '2' || type == '3';
+        const Assessment a = Assess(c, withTarget(target));
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Found);
+            QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Found);
+            const double strength = gear ? 450 * 2.5 : 1200;
+            QVERIFY_CLOSE(f.staticSafety, strength / (600 * f.value), 1e-14);
+            const double strengthAtLimit = gear ? limit.value * 2.5 : 1200;
+            QVERIFY_CLOSE(limit.staticSafety, strengthAtLimit / 600, 1e-14);
+        }
+        if (target < 2e3)
+            QVERIFY(a.hypotheses[Palmgren].loadFactor.staticSafety < 1);
+    }
+
+    // The found factor put back into the loads, and the found limit into the case, give the
+    // target life to 1e-9 by the engine; where Miner's life jumps over the target, the value is
+    // the last one that keeps it. Palmgren's and Corten-Dolan's damages go with f^w and σc^(−w),
+    // which fixes their answers in closed form as well.
+    void multiLevelRoundTrip_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<double>("lifeMultiple"); // target / Palmgren's life
+        QTest::addColumn<double>("allowable");
+        const char *shapes[] = { "default", "twenty levels", "relative class input",
+            "steep curve overflowing at the range end" };
+        for (int shape = 0; shape < 4; ++shape)
+            for (double multiple : { 0.01, 0.7, 3.0, 40.0 })
+                QTest::addRow("%s, target %g times the life", shapes[shape], multiple)
+                    << shape << multiple << (multiple == 3.0 ? 0.6 : 1.0);
+    }
+
+    void multiLevelRoundTrip()
+    {
+        QFETCH(int, shape);
+        QFETCH(double, lifeMultiple);
+        QFETCH(double, allowable);
+        CaseData c {};
+        ResetCaseData(c);
+        if (shape == 1) {
+            c = twentyLevelCase();
+        } else if (shape == 2) {
+            c.CumulativeInput = false;
+            c.AbsoluteInput = false;
+            c.InputCycles = { 100000, 50000, 30000, 17000, 3000 };
+            c.InputLoads = { 0.6, 0.8, 1.0, 1.2, 1.4 };
+        } else if (shape == 3) {
+            c.Exponent = 60; // (7e8/450)^60 overflows at a factor of 1e6
+            c.HaibachExponent = 119;
+        }
+        c = calculated(c);
+        const double target = c.ServiceLife[Palmgren] * lifeMultiple;
+        const Assessment a = Assess(c, withTarget(target, allowable));
+
+        const double w = c.Exponent;
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            const double life0 = c.ServiceLife[h] * allowable;
+            if (h == Palmgren || h == CortenDolan) {
+                QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Found);
+                QVERIFY_CLOSE(f.value, std::pow(life0 / target, 1 / w), 1e-12);
+                QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Found);
+                QVERIFY_CLOSE(
+                    limit.value, c.EnduranceLimit * std::pow(target / life0, 1 / w), 1e-12);
+            }
+            if (h == Haibach) {
+                QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Found);
+                QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Found);
+            }
+
+            if (f.outcome == SearchOutcome::Found) {
+                QVERIFY_CLOSE(lifeWithLoadFactor(c, f.value, h, allowable), target, 1e-9);
+            } else {
+                QCOMPARE_OUTCOME(f.outcome, SearchOutcome::JumpsOver);
+                QCOMPARE(h, int(Miner));
+                QVERIFY(lifeWithLoadFactor(c, f.value, h, allowable) >= target);
+                QVERIFY(lifeWithLoadFactor(c, f.value * (1 + 1e-12), h, allowable) < target);
+            }
+            if (limit.outcome == SearchOutcome::Found) {
+                QVERIFY_CLOSE(lifeWithEnduranceLimit(c, limit.value, h, allowable), target, 1e-9);
+            } else {
+                QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::JumpsOver);
+                QCOMPARE(h, int(Miner));
+                QVERIFY(lifeWithEnduranceLimit(c, limit.value, h, allowable) >= target);
+                QVERIFY(
+                    lifeWithEnduranceLimit(c, limit.value * (1 - 1e-12), h, allowable) < target);
+            }
+        }
+    }
+
+    // Beyond 1e-6 .. 1e6 times the case's loads or endurance limit the target is out of range;
+    // the answer names the end tried and its life, which lies on the same side of the target.
+    void outOfRange_data()
+    {
+        QTest::addColumn<double>("target");
+        QTest::addColumn<double>("factorEnd");
+        QTest::addColumn<SearchOutcome>("minerOutcome");
+        QTest::newRow("shorter than the life at the largest factor")
+            << 1e-30 << 1e6 << SearchOutcome::OutOfRange;
+        // Miner's life is infinite once the top load is under the limit: a jump, not the range.
+        QTest::newRow("longer than the life at the smallest factor")
+            << 1e70 << 1e-6 << SearchOutcome::JumpsOver;
+    }
+
+    void outOfRange()
+    {
+        QFETCH(double, target);
+        QFETCH(double, factorEnd);
+        QFETCH(SearchOutcome, minerOutcome);
+        const CaseData c = defaultCase();
+        const Assessment a = Assess(c, withTarget(target));
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            if (h == Miner && minerOutcome == SearchOutcome::JumpsOver) {
+                QCOMPARE_OUTCOME(f.outcome, SearchOutcome::JumpsOver);
+                QVERIFY_CLOSE(f.value, 450.0 / 700, 1e-12);
+                QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::JumpsOver);
+                QVERIFY_CLOSE(limit.value, 700, 1e-12);
+                continue;
+            }
+            QCOMPARE_OUTCOME(f.outcome, SearchOutcome::OutOfRange);
+            QCOMPARE_EXACT(f.value, factorEnd);
+            QCOMPARE_EXACT(f.life, lifeWithLoadFactor(c, factorEnd, h, 1));
+            QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::OutOfRange);
+            QCOMPARE_EXACT(limit.value, 450 / factorEnd);
+            QCOMPARE_EXACT(limit.life, lifeWithEnduranceLimit(c, 450 / factorEnd, h, 1));
+            QCOMPARE(f.life > target, factorEnd > 1);
+            QCOMPARE(limit.life > target, factorEnd > 1);
+        }
+    }
+
+    // A target that only loads beyond the double range would reach: the engine overflows on the
+    // way, and the search says so with the value where it failed rather than giving one.
+    void faultWhereTheAnswerLies()
+    {
+        CaseData c = oneLevelCase();
+        c.Exponent = 100;
+        c = calculated(c);
+        const Assessment a = Assess(c, withTarget(1e-305));
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Fault);
+            QCOMPARE(f.fault, std::string("Floating point overflow"));
+            QVERIFY_THROWS_EXCEPTION(ArithmeticError, lifeWithLoadFactor(c, f.value, h, 1));
+            QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Fault);
+            QCOMPARE(limit.fault, std::string("Floating point overflow"));
+            QVERIFY_THROWS_EXCEPTION(ArithmeticError, lifeWithEnduranceLimit(c, limit.value, h, 1));
+        }
+    }
+
+    // Just below the answer for a target near the largest double the engine's Ls / D overflows,
+    // and further down the damage underflows to 0. Those faults mean a life too long to hold, so
+    // they bound the bracket from below rather than end the search.
+    void lifeOverflowingBelowTheAnswer()
+    {
+        CaseData c = oneLevelCase();
+        c.Exponent = 60;
+        c.HaibachExponent = 60;
+        c = calculated(c);
+        const double target = 1e305;
+        const Assessment a = Assess(c, withTarget(target));
+        for (int h : { Palmgren, Haibach, CortenDolan }) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            QCOMPARE_OUTCOME(f.outcome, SearchOutcome::Found);
+            QVERIFY_CLOSE(lifeWithLoadFactor(c, f.value, h, 1), target, 1e-9);
+            QVERIFY_THROWS_EXCEPTION(ArithmeticError, lifeWithLoadFactor(c, f.value / 2, h, 1));
+        }
+        for (int h : { Palmgren, Haibach }) {
+            const SearchResult &limit = a.hypotheses[h].enduranceLimit;
+            QCOMPARE_OUTCOME(limit.outcome, SearchOutcome::Found);
+            QVERIFY_CLOSE(lifeWithEnduranceLimit(c, limit.value, h, 1), target, 1e-9);
+        }
+    }
+
+    // A target in hours is the target in cycles at the given rate: the same answers.
+    void targetInHours_data()
+    {
+        QTest::addColumn<char>("axis");
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("axisTarget");
+        QTest::newRow("50 Hz") << 'C' << 50.0 << 0.0 << 1.8e7;
+        QTest::newRow("3000 rpm") << 'C' << 0.0 << 3000.0 << 1.8e7;
+        QTest::newRow("spectrum in hours") << 'H' << 0.0 << 0.0 << 100.0;
+    }
+
+    void targetInHours()
+    {
+        QFETCH(char, axis);
+        QFETCH(double, frequency);
+        QFETCH(double, speed);
+        QFETCH(double, axisTarget);
+        CaseData c = defaultCase();
+        c.AxisQuantity = axis;
+        AssessmentInput hours = withTarget(100);
+        hours.targetUnit = TargetUnit::Hours;
+        if (frequency > 0)
+            hours.frequencyHz = frequency;
+        if (speed > 0)
+            hours.speedRpm = speed;
+        AssessmentInput axisUnit = hours;
+        axisUnit.targetUnit = TargetUnit::Axis;
+        axisUnit.targetLife = axisTarget;
+
+        const Assessment a = Assess(c, hours);
+        const Assessment b = Assess(c, axisUnit);
+        QCOMPARE_EXACT(*a.targetAxisLife, axisTarget);
+        for (int h = 0; h < 4; ++h) {
+            const SearchResult &f = a.hypotheses[h].loadFactor;
+            QCOMPARE_OUTCOME(f.outcome, b.hypotheses[h].loadFactor.outcome);
+            QCOMPARE_EXACT(f.value, b.hypotheses[h].loadFactor.value);
+            QCOMPARE_EXACT(
+                a.hypotheses[h].enduranceLimit.value, b.hypotheses[h].enduranceLimit.value);
+            if (f.outcome == SearchOutcome::Found)
+                QVERIFY_CLOSE(f.life / (axisTarget / 100), 100, 1e-10);
+        }
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kRefusalRows)); ++i)
+            QTest::newRow(kRefusalRows[i].name) << i;
+    }
+
+    void refusals()
+    {
+        QFETCH(int, row);
+        CaseData c = defaultCase();
+        AssessmentInput in;
+        kRefusalRows[row].spoil(c, in);
+        const std::optional<std::string> message = ValidateAssessment(c, in);
+        QVERIFY(message);
+        QCOMPARE(*message, std::string(kRefusalRows[row].message));
+        try {
+            Assess(c, in);
+            QFAIL("assessed");
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(std::string(e.what()), *message);
+        }
+    }
+
+    void accepted_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kAcceptedRows)); ++i)
+            QTest::newRow(kAcceptedRows[i].name) << i;
+    }
+
+    void accepted()
+    {
+        QFETCH(int, row);
+        CaseData c = defaultCase();
+        AssessmentInput in;
+        kAcceptedRows[row].set(c, in);
+        const std::optional<std::string> message = ValidateAssessment(c, in);
+        QVERIFY2(!message, message ? message->c_str() : "");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAssessment)
+#include "tst_assessment.moc"
