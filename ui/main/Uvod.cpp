@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
+#include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "commands/ReportCommands.h"
@@ -48,7 +49,6 @@ QFont labelFont(LabelRole role)
     return vizo::uiFont(FontFace::SansSerif, 12);
 }
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
@@ -87,7 +87,7 @@ void TForm1::buildLayout()
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         panel->setGeometry(p.x, p.y, p.w, p.h);
-        auto *title = new QLabel(text(p.title), panel);
+        auto *title = new QLabel(qs(p.title), panel);
         title->setObjectName(QStringLiteral("Panel%1Title").arg(n));
         title->setFont(titleFont);
         title->setGeometry(8, 5, p.w - 16, 18);
@@ -99,7 +99,7 @@ void TForm1::buildLayout()
 
     for (int n = 1; n <= kLabelCount; ++n) {
         const LabelSpec &s = kLabels[n - 1];
-        auto *label = new QLabel(text(s.text), parentOf(s.panel));
+        auto *label = new QLabel(qs(s.text), parentOf(s.panel));
         label->setObjectName(QStringLiteral("Label%1").arg(n));
         label->setFont(labelFont(s.role));
         label->setGeometry(s.x, s.y, s.w, s.role == LabelRole::Subscript ? 14 : 20);
@@ -110,7 +110,7 @@ void TForm1::buildLayout()
     std::map<int, QButtonGroup *> groups; // one exclusive group per panel
     for (int n = 1; n <= kRadioCount; ++n) {
         const RadioSpec &s = kRadios[n - 1];
-        auto *radio = new QRadioButton(text(s.caption), parentOf(s.panel));
+        auto *radio = new QRadioButton(qs(s.caption), parentOf(s.panel));
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(n));
         radio->setFont(controlFont);
         radio->setGeometry(s.x, s.y, s.w, 20);
@@ -123,7 +123,7 @@ void TForm1::buildLayout()
     }
 
     for (const ButtonSpec &s : kButtons) {
-        auto *button = new QPushButton(text(s.caption), parentOf(s.panel));
+        auto *button = new QPushButton(qs(s.caption), parentOf(s.panel));
         button->setObjectName(QStringLiteral("Button%1").arg(s.number));
         button->setFont(controlFont);
         button->setAutoDefault(false);

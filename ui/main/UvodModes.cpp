@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/Quantities.h"
+#include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "results/Graf1.h"
@@ -21,12 +22,10 @@ using namespace uvod;
 
 namespace {
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 void place(QLabel *label, const char *utf8, int x)
 {
-    label->setText(text(utf8));
+    label->setText(qs(utf8));
     label->move(x, label->y());
 }
 
@@ -58,7 +57,7 @@ void TForm1::damageTypeClick(const DamageTypeRow &row)
     }
     auto forceLoadUnit = [this](int index) {
         SetLoadQuantity(m_case, kLoadQuantities[index]);
-        Label(23)->setText(text(m_case.LoadUnitText));
+        Label(23)->setText(qs(m_case.LoadUnitText));
     };
     if (row.presetLoadUnit >= 0)
         forceLoadUnit(row.presetLoadUnit);
@@ -78,19 +77,19 @@ void TForm1::damageTypeClick(const DamageTypeRow &row)
         forceLoadUnit(row.resetLoadUnit);
 
     const MaterialInfo &m = material(m_case.Ductile);
-    Label(17)->setText(text(type.enduranceName));
+    Label(17)->setText(qs(type.enduranceName));
     place(Label(2), type.enduranceSymbol, row.label2X);
     place(Label(20), type.enduranceSubscript, row.label20X);
-    Label(19)->setText(text(type.baseName));
+    Label(19)->setText(qs(type.baseName));
     Label(4)->move(row.label4X, Label(4)->y());
     place(Label(3), type.baseSubscript, row.label3X);
-    Label(11)->setText(text(type.exponentSymbol));
-    Label(6)->setText(text(type.exponentSubscript));
-    Label(9)->setText(text(type.staticName ? type.staticName : m.strengthName));
+    Label(11)->setText(qs(type.exponentSymbol));
+    Label(6)->setText(qs(type.exponentSubscript));
+    Label(9)->setText(qs(type.staticName ? type.staticName : m.strengthName));
     place(Label(14), type.staticSymbol, row.label14X);
     place(Label(1), type.staticSubscript ? type.staticSubscript : m.subscript, row.label1X);
-    Label(10)->setText(type.staticUnit ? text(type.staticUnit) : text(m_case.LoadUnitText));
-    Label(22)->setText(text(type.staticHint));
+    Label(10)->setText(type.staticUnit ? qs(type.staticUnit) : qs(m_case.LoadUnitText));
+    Label(22)->setText(qs(type.staticHint));
 
     ApplyDamageTypeDefaults(m_case, type);
 
@@ -103,12 +102,12 @@ void TForm1::loadUnitClick(int index)
 {
     const LoadQuantityInfo &unit = kLoadQuantities[index];
     SetLoadQuantity(m_case, unit);
-    const QString unitText = text(m_case.LoadUnitText);
+    const QString unitText = qs(m_case.LoadUnitText);
     Label(10)->setText(unitText);
     Label(23)->setText(unitText);
-    Label(14)->setText(text(unit.staticLetter));
+    Label(14)->setText(qs(unit.staticLetter));
     if (damageTypeOf(m_case).hasMaterial)
-        Label(1)->setText(text(material(m_case.Ductile).subscript));
+        Label(1)->setText(qs(material(m_case.Ductile).subscript));
     if (TSpektrum_F *direct = m_forms.Spektrum_F)
         direct->showLoadUnit(unit);
     setSaveAndPrintEnabled(false);
@@ -118,21 +117,21 @@ void TForm1::axisClick(int index)
 {
     const AxisQuantityInfo &axis = kAxisQuantities[index];
     SetAxisQuantity(m_case, axis);
-    Label(21)->setText(text(m_case.AxisUnitText));
+    Label(21)->setText(qs(m_case.AxisUnitText));
     if (TSpektrum_F *direct = m_forms.Spektrum_F)
         direct->showAxisUnit(axis);
     if (TSpektrump_F *formula = m_forms.Spektrump_F)
         formula->showAxisUnit(axis);
     setSaveAndPrintEnabled(false);
-    Label(19)->setText(text(axis.baseName));
+    Label(19)->setText(qs(axis.baseName));
 }
 
 void TForm1::materialClick(int index)
 {
     const MaterialInfo &m = kMaterials[index];
     m_case.Ductile = m.ductile;
-    Label(1)->setText(text(m.subscript));
-    Label(9)->setText(text(m.strengthName));
+    Label(1)->setText(qs(m.subscript));
+    Label(9)->setText(qs(m.strengthName));
     setSaveAndPrintEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
+#include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
@@ -51,7 +52,6 @@ QLabel *symbolLabel(QWidget *parent, int x, int y, int width, const QString &tex
     return l;
 }
 
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 

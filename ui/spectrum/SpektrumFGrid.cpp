@@ -21,7 +21,6 @@
 
 namespace {
 
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 const QString kEmptyCell = QStringLiteral("  0");
 

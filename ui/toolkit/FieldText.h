@@ -7,6 +7,11 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+
+// UTF-8 texts of the core (tables, number texts) as QStrings.
+inline QString qs(const std::string &utf8) { return QString::fromStdString(utf8); }
+inline QString qs(const char *utf8) { return QString::fromUtf8(utf8); }
 
 inline QString fixedText(double value, int width, int decimals)
 {
