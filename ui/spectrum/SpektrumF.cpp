@@ -93,7 +93,7 @@ void TSpektrum_F::buildLoadGroup()
     label(m_loadGroup, QStringLiteral("Rated load :"), 12, 54);
     Label58 = label(m_loadGroup, vizo::kSigma, 14, 80, QStringLiteral("Label58"));
     Label58->setMinimumWidth(12);
-    m_ratedSub = subscript(m_loadGroup, QStringLiteral(" jm"), 24, 86);
+    subscript(m_loadGroup, QStringLiteral(" jm"), 24, 86);
 }
 
 void TSpektrum_F::buildCycleGroup()
@@ -164,7 +164,7 @@ void TSpektrum_F::buildGrid()
     m_ratioSubJm = subscript(m_gridGroup, QStringLiteral("jm"), 100, 52);
     m_cycleLetter = label(m_gridGroup, QStringLiteral("N"), 132, 46, QStringLiteral("CycleLetter"));
     m_cycleLetter->setMinimumWidth(10);
-    m_cycleLetterSub = subscript(m_gridGroup, QStringLiteral("i"), 142, 52);
+    subscript(m_gridGroup, QStringLiteral("i"), 142, 52);
     Label29 = label(m_gridGroup, QStringLiteral("[cyc]"), 150, 46, QStringLiteral("Label29"));
     Label29->setMinimumWidth(40);
     m_ratio->hide();

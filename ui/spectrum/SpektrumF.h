@@ -104,7 +104,6 @@ private:
     vizo::PaintBox *m_paintBox = nullptr;
     QRadioButton *m_relative = nullptr; // RadioButton11
     QRadioButton *m_class = nullptr; // RadioButton9
-    QLabel *m_ratedSub = nullptr;
     QLabel *m_loadUnit = nullptr; // Label60
     QLabel *m_length = nullptr; // Label38
     QLabel *m_loadLetter = nullptr;
@@ -113,7 +112,6 @@ private:
     QLabel *m_ratioSubI = nullptr;
     QLabel *m_ratioSubJm = nullptr;
     QLabel *m_cycleLetter = nullptr;
-    QLabel *m_cycleLetterSub = nullptr;
     QPushButton *m_ok = nullptr; // Button2
     QPushButton *m_reset = nullptr; // Button1
     QPushButton *m_help = nullptr; // Button3
