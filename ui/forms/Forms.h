@@ -10,6 +10,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TSpektrum_F;
+class TAssessment;
 
 // Every window gets the one CaseData and this table. A pointer may be null while a test builds
 // only the windows it needs; callers check before use.
@@ -22,6 +23,7 @@ struct Forms {
     TForm5 *Form5 = nullptr;
     TForm6 *Form6 = nullptr;
     TSpektrum_F *Spektrum_F = nullptr;
+    TAssessment *Assessment = nullptr;
 };
 
 // Brings the main window to the front, when there is one (the windows below it know it only

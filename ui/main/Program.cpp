@@ -1,6 +1,7 @@
 #include "main/Program.h"
 
 #include "main/Uvod.h"
+#include "results/Assessment.h"
 #include "results/Graf1.h"
 #include "results/Graf2.h"
 #include "results/Prubjedn.h"
@@ -21,6 +22,7 @@ void CreateForms(CaseData &c, Forms &f)
     // The help window is a plain window of its own, shown beside the spectrum windows.
     f.Form6 = new TForm6(c, f);
     f.Spektrum_F = new TSpektrum_F(c, f, f.Form1);
+    f.Assessment = new TAssessment(c, f, f.Form1);
 }
 
 void DeleteForms(Forms &f)

@@ -4,10 +4,11 @@
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "toolkit/FieldText.h"
-#include "toolkit/Toolkit.h"
+#include "results/Assessment.h"
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
+#include "toolkit/FieldText.h"
+#include "toolkit/Toolkit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -145,6 +146,17 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
             m_forms.Form3->exec();
     });
     connect(made[2], &QPushButton::clicked, this, &QDialog::reject);
+
+    // In the free corner left of the row, level with it, so that no control moves.
+    auto *assessment = new QPushButton(QStringLiteral("Assessment..."), this);
+    assessment->setFont(buttonFont);
+    assessment->setObjectName(QStringLiteral("AssessmentButton"));
+    assessment->setGeometry(kCaptionX, 333, 120, 42);
+    assessment->setAutoDefault(false);
+    connect(assessment, &QPushButton::clicked, this, [this] {
+        if (m_forms.Assessment)
+            m_forms.Assessment->exec();
+    });
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 752, 422, true);
