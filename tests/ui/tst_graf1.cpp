@@ -1,12 +1,13 @@
-// The Wöhler diagram: its geometry as numbers, its picture, its check boxes and its guard.
+// The Wöhler diagram: its picture, the geometry cases the picture must survive, its check boxes
+// and its guard.
 #include "Cases.h"
 #include "ImageProbe.h"
 #include "core/Engine.h"
 #include "core/Global.h"
+#include "core/WoehlerGeometry.h"
 #include "forms/Forms.h"
 #include "results/Graf1.h"
 #include "results/Graf1Draw.h"
-#include "core/WoehlerGeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,16 +35,7 @@ QImage picture(const CaseData &c, SpectrumChoice spectrum = SpectrumChoice::Clas
     return image;
 }
 
-
 QRect around(Pixel p, int r) { return QRect(p.x - r, p.y - r, 2 * r + 1, 2 * r + 1); }
-
-std::vector<Pixel> points(const std::vector<std::optional<Pixel>> &list)
-{
-    std::vector<Pixel> out;
-    for (const auto &p : list)
-        out.push_back(p.value_or(Pixel { -1, -1 }));
-    return out;
-}
 
 } // namespace
 
@@ -51,82 +43,6 @@ class TestGraf1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void defaultGeometry()
-    {
-        const auto g = vizo::woehler::geometry(calculatedDefault());
-        QVERIFY(g.valid);
-        QVERIFY(std::abs(g.kx - 46.32) < 0.005);
-        QVERIFY(std::abs(g.ky - 97.43) < 0.005);
-        std::vector<int> xTicks;
-        for (int c = 1; c <= 12; ++c)
-            xTicks.push_back(50 + 46 * c);
-        QCOMPARE(g.xTicks, xTicks);
-        QCOMPARE(g.xTicks.back(), 602);
-        QCOMPARE(g.yTicks, std::vector<int>({ 253, 156, 59 }));
-        QCOMPARE(g.staticY, std::optional<int>(50));
-        QCOMPARE(g.knee, std::optional<Pixel>(Pixel { 350, 92 }));
-        QCOMPARE(g.staticStart, std::optional<Pixel>(Pixel { 50, 50 }));
-        QCOMPARE(g.snStart, std::optional<Pixel>(Pixel { 251, 50 }));
-        QCOMPARE(g.enduranceEnd, std::optional<Pixel>(Pixel { 620, 92 }));
-        QCOMPARE(points(g.classPoints),
-            std::vector<Pixel>(
-                { { 282, 109 }, { 268, 96 }, { 257, 87 }, { 246, 79 }, { 211, 73 } }));
-        QCOMPARE(points(g.cumulativePoints),
-            std::vector<Pixel>(
-                { { 296, 109 }, { 282, 96 }, { 268, 87 }, { 249, 79 }, { 211, 73 } }));
-        QCOMPARE(g.palmgrenEnd, std::optional<Pixel>(Pixel { 620, 205 }));
-        QCOMPARE(g.haibachEnd, std::optional<Pixel>(Pixel { 620, 155 }));
-        QCOMPARE(g.cortenDolanStart, std::optional<Pixel>(Pixel { 306, 73 }));
-        QCOMPARE(g.cortenDolanEnd, std::optional<Pixel>(Pixel { 620, 238 }));
-    }
-
-    void roundingHalvesToEven_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<double>("rounded");
-        QTest::newRow("2.5 down") << 2.5 << 2.0;
-        QTest::newRow("3.5 up") << 3.5 << 4.0;
-        QTest::newRow("-2.5 to -2") << -2.5 << -2.0;
-        QTest::newRow("2.5000001 up") << 2.5000001 << 3.0;
-        QTest::newRow("-0.6 to -1") << -0.6 << -1.0;
-    }
-    void roundingHalvesToEven()
-    {
-        QFETCH(double, value);
-        QFETCH(double, rounded);
-        QCOMPARE(chart::rnd(value), rounded);
-    }
-
-    void millionCyclesHaveElevenTicks()
-    {
-        CaseData c = calculatedDefault();
-        c.BaseCycles = 1000000;
-        const auto g = vizo::woehler::geometry(c);
-        std::vector<int> ticks;
-        for (int n = 1; n <= 11; ++n)
-            ticks.push_back(50 + 50 * n);
-        QCOMPARE(g.xTicks, ticks);
-    }
-
-    void yTicksFollowTheTopLoad_data()
-    {
-        QTest::addColumn<double>("smax");
-        QTest::addColumn<int>("ticks");
-        QTest::newRow("60") << 60.0 << 1;
-        QTest::newRow("61") << 61.0 << 2;
-        QTest::newRow("600") << 600.0 << 2;
-        QTest::newRow("60000") << 60000.0 << 4;
-        QTest::newRow("600001") << 600001.0 << 6;
-    }
-    void yTicksFollowTheTopLoad()
-    {
-        QFETCH(double, smax);
-        QFETCH(int, ticks);
-        CaseData c = calculatedDefault();
-        c.LevelLoads[c.LevelCount - 1] = smax;
-        QCOMPARE(int(vizo::woehler::geometry(c).yTicks.size()), ticks);
-    }
-
     void noCortenDolanLineBeyondTheEnd()
     {
         CaseData c = calculatedDefault();

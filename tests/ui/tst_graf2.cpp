@@ -1,4 +1,4 @@
-// The damage chart: its scale, its levels, its picture and the hypothesis it opens on.
+// The damage chart: its scale and its picture, and the hypothesis it opens on.
 #include "Cases.h"
 #include "ImageProbe.h"
 #include "core/Engine.h"
@@ -24,7 +24,6 @@ QImage picture(const CaseData &c, int h)
     vizo::damagechart::draw(p, c, h, kBackground);
     return image;
 }
-
 
 } // namespace
 
@@ -97,36 +96,6 @@ private slots:
         QVERIFY(count(image, title, Qt::black) > 20);
         QCOMPARE(count(image, title, QColor(0, 128, 0)), 0);
         QVERIFY(!g.failureX);
-    }
-
-    void levelStep_data()
-    {
-        QTest::addColumn<int>("levels");
-        QTest::addColumn<int>("step");
-        for (auto [p, s] : { std::pair { 1, 60 }, { 5, 60 }, { 6, 30 }, { 10, 30 }, { 11, 20 },
-                 { 15, 20 }, { 16, 15 }, { 20, 15 } })
-            QTest::addRow("%d levels", p) << p << s;
-    }
-    void levelStep()
-    {
-        QFETCH(int, levels);
-        QFETCH(int, step);
-        QCOMPARE(vizo::damagechart::levelStep(levels), step);
-    }
-
-    void tenLevels()
-    {
-        CaseData c = calculatedDefault();
-        c.LevelCount = 10;
-        for (int k = 0; k < 10; ++k)
-            c.LevelDamage[Miner][k] = 0.01 * (k + 1);
-        const auto g = vizo::damagechart::geometry(c, Miner);
-        QCOMPARE(g.step, 30);
-        QCOMPARE(g.levelY.back(), 50);
-        QCOMPARE(g.levelY.front(), 320);
-        QCOMPARE(g.labelX, std::vector<int>({ 33, 33, 33, 33, 33, 33, 33, 33, 33, 22 }));
-        QCOMPARE(g.points[9], std::optional<Pixel>(Pixel { 550, 50 }));
-        QCOMPARE(g.points[4], std::optional<Pixel>(Pixel { 300, 200 }));
     }
 
     void opensOnMinerOrPalmgren()

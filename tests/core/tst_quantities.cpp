@@ -1,0 +1,207 @@
+// The quantity, material and damage-type tables: their look-ups, the case's own rows and the
+// curve a damage type gives a case.
+#include "core/Global.h"
+#include "core/Quantities.h"
+
+#include <QtTest>
+
+#include <string>
+
+namespace {
+
+// The load and axis rows are looked up the same three ways.
+template <typename Row>
+void verifyLookups(const Row *row, char code, char fileCode, const QByteArray &unit,
+    const Row *byUnit, const Row *byFileCode)
+{
+    QVERIFY(row);
+    QCOMPARE(row->code, code);
+    QCOMPARE(row->fileCode, fileCode);
+    QCOMPARE(QByteArray(row->unitText), unit);
+    QCOMPARE(byUnit, row);
+    QCOMPARE(byFileCode, row);
+}
+
+} // namespace
+
+class TestQuantities : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadQuantities_data()
+    {
+        QTest::addColumn<char>("code");
+        QTest::addColumn<char>("fileCode");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("stress") << 'P' << '1' << QByteArray("[MPa]");
+        QTest::newRow("moment") << 'M' << '2' << QByteArray("[N\u00B7m]");
+        QTest::newRow("force") << 'N' << '3' << QByteArray("[N]");
+    }
+    void loadQuantities()
+    {
+        QFETCH(char, code);
+        QFETCH(char, fileCode);
+        QFETCH(QByteArray, unit);
+        // The unit text from a buffer of its own, as a report's reader has it.
+        const std::string text = unit.toStdString();
+        const LoadQuantityInfo *q = loadQuantity(code);
+        verifyLookups(
+            q, code, fileCode, unit, loadQuantityByUnit(text), loadQuantityByFileCode(fileCode));
+        if (QTest::currentTestFailed())
+            return;
+
+        CaseData c {};
+        SetLoadQuantity(c, *q);
+        QCOMPARE(c.LoadQuantity, code);
+        QCOMPARE(c.LoadUnitText, text);
+        QCOMPARE(&loadQuantityOf(c), q);
+    }
+
+    void axisQuantities_data()
+    {
+        QTest::addColumn<char>("code");
+        QTest::addColumn<char>("fileCode");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("cycles") << 'C' << '1' << QByteArray("[cyc]");
+        QTest::newRow("hours") << 'H' << '2' << QByteArray("[hrs]");
+        QTest::newRow("kilometres") << 'K' << '3' << QByteArray("[km]");
+    }
+    void axisQuantities()
+    {
+        QFETCH(char, code);
+        QFETCH(char, fileCode);
+        QFETCH(QByteArray, unit);
+        const std::string text = unit.toStdString();
+        const AxisQuantityInfo *q = axisQuantity(code);
+        verifyLookups(
+            q, code, fileCode, unit, axisQuantityByUnit(text), axisQuantityByFileCode(fileCode));
+        if (QTest::currentTestFailed())
+            return;
+
+        CaseData c {};
+        SetAxisQuantity(c, *q);
+        QCOMPARE(c.AxisQuantity, code);
+        QCOMPARE(c.AxisUnitText, text);
+        QCOMPARE(&axisQuantityOf(c), q);
+    }
+
+    void damageTypesAndMaterials()
+    {
+        for (char code : { '1', '2', '3', '4' }) {
+            const DamageTypeInfo *t = damageType(code);
+            QVERIFY(t);
+            QCOMPARE(t->code, code);
+            // Bearings show Palmgren alone; the other types all four hypotheses.
+            const bool all = code != '4';
+            QCOMPARE(ShownHypotheses(*t), (std::array<bool, 4> { true, all, all, all }));
+        }
+        QVERIFY(material(true).ductile);
+        QCOMPARE(QByteArray(material(true).subscript), QByteArray("e"));
+        QVERIFY(!material(false).ductile);
+        QCOMPARE(QByteArray(material(false).subscript), QByteArray("m"));
+    }
+
+    void unknownOnesAreRefused()
+    {
+        // A file code is no code and a code no file code.
+        QVERIFY(!loadQuantity('1'));
+        QVERIFY(!loadQuantityByFileCode('P'));
+        QVERIFY(!axisQuantity('1'));
+        QVERIFY(!axisQuantityByFileCode('C'));
+        for (char code : { '\0', 'p', 'X' }) {
+            QVERIFY(!loadQuantity(code));
+            QVERIFY(!axisQuantity(code));
+        }
+        for (char fileCode : { '0', '4' }) {
+            QVERIFY(!loadQuantityByFileCode(fileCode));
+            QVERIFY(!axisQuantityByFileCode(fileCode));
+        }
+        for (const char *unit : { "", "[mpa]", "MPa", "[MPa] ", "[N*m]", "[cyc", "[hrs]]" }) {
+            QVERIFY2(!loadQuantityByUnit(unit), unit);
+            QVERIFY2(!axisQuantityByUnit(unit), unit);
+        }
+        // The unit is compared over the view's length, not up to a terminating zero.
+        QCOMPARE(loadQuantityByUnit(std::string_view("[N]]", 3)), loadQuantity('N'));
+        for (char code : { '\0', '0', '5', 'P' })
+            QVERIFY(!damageType(code));
+    }
+
+    void caseOfFallsBack_data()
+    {
+        QTest::addColumn<char>("damage");
+        QTest::addColumn<char>("load");
+        QTest::addColumn<char>("axis");
+        QTest::addColumn<char>("damageRead");
+        QTest::addColumn<char>("loadRead");
+        QTest::addColumn<char>("axisRead");
+        QTest::newRow("known codes") << '3' << 'N' << 'K' << '3' << 'N' << 'K';
+        QTest::newRow("a case of zeros: fatigue, stress, cycles")
+            << '\0' << '\0' << '\0' << '1' << 'P' << 'C';
+        QTest::newRow("unknown codes: fatigue, stress, cycles")
+            << 'x' << '?' << 'Z' << '1' << 'P' << 'C';
+        QTest::newRow("file codes read as unknown") << '5' << '3' << '2' << '1' << 'P' << 'C';
+    }
+    void caseOfFallsBack()
+    {
+        QFETCH(char, damage);
+        QFETCH(char, load);
+        QFETCH(char, axis);
+        QFETCH(char, damageRead);
+        QFETCH(char, loadRead);
+        QFETCH(char, axisRead);
+        CaseData c {};
+        c.DamageType = damage;
+        c.LoadQuantity = load;
+        c.AxisQuantity = axis;
+        QCOMPARE(&damageTypeOf(c), damageType(damageRead));
+        QCOMPARE(&loadQuantityOf(c), loadQuantity(loadRead));
+        QCOMPARE(&axisQuantityOf(c), axisQuantity(axisRead));
+    }
+
+    void damageTypeDefaults_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<bool>("fromFile");
+        for (char type : { '1', '2', '3', '4' }) {
+            QTest::addRow("type %c, new case", type) << type << false;
+            QTest::addRow("type %c, from a file", type) << type << true;
+        }
+    }
+    void damageTypeDefaults()
+    {
+        QFETCH(char, type);
+        QFETCH(bool, fromFile);
+        const DamageTypeInfo &t = *damageType(type);
+        CaseData c {};
+        c.LoadedFromFile = fromFile ? 1 : 0;
+        c.EnduranceLimit = -1;
+        c.BaseCycles = -2;
+        c.Exponent = -3;
+        c.HaibachExponent = -4;
+        c.CortenDolanFactor = -5;
+        c.StaticStrength = -6;
+        c.RelativeStaticFactor = -7;
+        ApplyDamageTypeDefaults(c, t);
+
+        // A case from a file keeps its curve; a new one takes the type's where it has one.
+        const auto expected = [&](const std::optional<double> &value, double kept) {
+            return !fromFile && value ? *value : kept;
+        };
+        QCOMPARE(c.EnduranceLimit, expected(t.enduranceLimit, -1));
+        QCOMPARE(c.BaseCycles, expected(t.baseCycles, -2));
+        QCOMPARE(c.Exponent, expected(t.exponent, -3));
+        QCOMPARE(c.CortenDolanFactor, expected(t.cortenDolanFactor, -5));
+        QCOMPARE(c.StaticStrength, expected(t.staticStrength, -6));
+        QCOMPARE(c.RelativeStaticFactor, expected(t.relativeStaticFactor, -7));
+        // Bearings have no Haibach row: their exponent is fixed, also for a case from a file.
+        if (type == '4')
+            QCOMPARE(c.HaibachExponent, 17.0 / 3.0);
+        else
+            QCOMPARE(c.HaibachExponent, expected(t.haibachExponent, -4));
+        QCOMPARE(c.DamageType, '\0');
+        QCOMPARE(c.LoadedFromFile, std::uint16_t(fromFile ? 1 : 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuantities)
+#include "tst_quantities.moc"
