@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -173,21 +176,23 @@ public:
     {
         const std::uint64_t turningPoints = m_pushed + 1;
         push(m_candidate);
+        const auto [lowest, highest]
+            = std::minmax_element(m_stack.begin(), m_stack.begin() + m_size);
+        m_sink.extremes(*lowest, *highest);
         if (rule == ResidueRule::HalfCycles) {
-            for (std::size_t i = 0; i + 1 < m_stack.size(); ++i)
+            for (std::size_t i = 0; i + 1 < m_size; ++i)
                 m_sink.cycle(m_stack[i], m_stack[i + 1], 1);
         } else {
             // The next pass of the block begins with the same residue, so counting the residue
             // once more closes every cycle that stays open at the end of one pass; what then
             // remains open is the residue again, already counted. The residue's last point is a
             // candidate again: at the joint it may turn out to lie on a slope.
-            const std::vector<double> residue = m_stack;
-            m_candidate = m_stack.back();
-            m_stack.pop_back();
+            const std::vector<double> residue(m_stack.begin(), m_stack.begin() + m_size);
+            m_candidate = m_stack[--m_size];
             add(residue.data(), residue.size());
             push(m_candidate);
         }
-        m_stack.clear();
+        m_size = 0;
         return turningPoints;
     }
 
@@ -196,10 +201,12 @@ private:
 
     void push(double v)
     {
-        m_stack.push_back(v);
-        ++m_pushed;
-        std::size_t n = m_stack.size();
+        if (m_size == m_stack.size())
+            m_stack.resize(m_stack.size() * 2 + 64);
         double *s = m_stack.data();
+        s[m_size] = v;
+        std::size_t n = ++m_size;
+        ++m_pushed;
         // The inner range of the last four turning points closes a cycle when neither outer range
         // is smaller; removing it can let the points below close the next.
         while (n >= 4) {
@@ -212,7 +219,7 @@ private:
             s[n - 3] = s[n - 1];
             n -= 2;
         }
-        m_stack.resize(n);
+        m_size = n;
     }
 
     double m_gate;
@@ -222,11 +229,13 @@ private:
     double m_high = 0;
     double m_candidate = 0;
     std::uint64_t m_pushed = 0;
-    std::vector<double> m_stack; // the residue: turning points not yet closed
+    std::vector<double> m_stack; // the residue: turning points not yet closed, m_size of them
+    std::size_t m_size = 0;
 };
 
 struct CycleList {
     std::vector<RainflowCycle> cycles;
+    void extremes(double, double) { }
     void cycle(double from, double to, unsigned halves)
     {
         cycles.push_back({ std::fabs(to - from), midpoint(from, to), halves * 0.5 });
@@ -247,31 +256,35 @@ public:
 
     void cycle(double from, double to, unsigned halves)
     {
-        const double high = std::max(from, to);
-        const double low = std::min(from, to);
-        const double amplitude = halfDifference(high, low);
+        const double amplitude = halfDifference(std::max(from, to), std::min(from, to));
         const double mean = midpoint(from, to);
-        m_lowest = std::min(m_lowest, low);
-        m_highest = std::max(m_highest, high);
         m_minAmplitude = std::min(m_minAmplitude, amplitude);
-        m_maxAmplitude = std::max(m_maxAmplitude, amplitude);
         m_halves += halves;
         if (!m_fine) {
             if (m_whole.size() + m_half.size() < m_exactLimit) {
                 (halves == 2 ? m_whole : m_half).push_back({ amplitude, mean });
                 return;
             }
-            startFine(mean);
+            startFine(mean, amplitude);
         }
         addFine(amplitude, mean, halves);
     }
 
+    // The lowest and the highest turning point, given before the residue's cycles: both stay in
+    // the residue to the end, and the largest cycle joins them.
+    void extremes(double lowest, double highest)
+    {
+        m_lowest = lowest;
+        m_highest = highest;
+    }
+
     void binInto(RainflowResult &result, int k) const
     {
+        const double maxAmplitude = halfDifference(m_highest, m_lowest);
         result.cycles = static_cast<double>(m_halves) * 0.5;
-        result.maxAmplitude = m_maxAmplitude;
+        result.maxAmplitude = maxAmplitude;
         result.minAmplitude = m_minAmplitude;
-        result.classUpper = equalClasses(0, m_maxAmplitude, k);
+        result.classUpper = equalClasses(0, maxAmplitude, k);
         const std::vector<double> &upper = result.classUpper;
         const std::vector<double> meanUpper = equalClasses(m_lowest, m_highest, k);
         const auto kk = static_cast<std::size_t>(k);
@@ -289,13 +302,14 @@ public:
             addExact(m_half, 1);
         } else {
             result.exact = false;
-            for (const Bucket &b : m_buckets) {
+            for (std::size_t j = 0; j < m_usedBuckets; ++j) {
+                const Bucket &b = m_buckets[j];
                 if (b.halves != 0)
                     classHalves[classOf(upper, b.high)] += b.halves;
             }
-            for (std::size_t r = 0; r < kRows; ++r) {
+            for (std::size_t r = 0; r < m_usedRows; ++r) {
                 const double amplitude = std::clamp(
-                    std::ldexp(r + 0.5, m_exponent - kRowBits), m_minAmplitude, m_maxAmplitude);
+                    std::ldexp(r + 0.5, m_exponent - kRowBits), m_minAmplitude, maxAmplitude);
                 const std::size_t row = classOf(upper, amplitude);
                 for (std::size_t c = 0; c < kColumns; ++c) {
                     const std::uint64_t h = m_grid[r * kColumns + c];
@@ -316,7 +330,6 @@ public:
         }
         RangeMeanMatrix &m = result.matrix;
         m.rows = m.columns = k;
-        m.rangeUpper.clear();
         for (double u : upper)
             m.rangeUpper.push_back(u * 2);
         m.meanLower = m_lowest;
@@ -331,11 +344,24 @@ private:
         double amplitude;
         double mean;
     };
+    // All bytes zero is an empty bucket, so the histogram can come from calloc: the pages that
+    // no amplitude reaches are never touched.
     struct Bucket {
         std::uint64_t halves;
         double low;
         double high;
     };
+    struct Free {
+        void operator()(void *p) const { std::free(p); }
+    };
+    template <class T> using Zeroed = std::unique_ptr<T[], Free>;
+    template <class T> static Zeroed<T> zeroed(std::size_t n)
+    {
+        void *p = std::calloc(n, sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return Zeroed<T>(static_cast<T *>(p));
+    }
 
     static constexpr int kBucketBits = 19;
     static constexpr int kRowBits = 9;
@@ -344,17 +370,22 @@ private:
     static constexpr std::size_t kRows = std::size_t(1) << kRowBits;
     static constexpr std::size_t kColumns = std::size_t(1) << kColumnBits;
 
-    void startFine(double origin)
+    void startFine(double origin, double amplitude)
     {
         m_fine = true;
         // Every mean lies between the lowest and the highest turning point, so within twice the
         // largest amplitude of any one of them: the grid spans origin -2S .. origin + 2S.
         m_origin = origin;
+        double largest = amplitude;
+        for (const ExactCycle &c : m_whole)
+            largest = std::max(largest, c.amplitude);
+        for (const ExactCycle &c : m_half)
+            largest = std::max(largest, c.amplitude);
         int exponent = 0;
-        std::frexp(m_maxAmplitude, &exponent);
+        std::frexp(largest, &exponent);
         setScale(std::max(exponent, -1000));
-        m_buckets.assign(kBuckets, Bucket { 0, kInfinity, -kInfinity });
-        m_grid.assign(kRows * kColumns, 0);
+        m_buckets = zeroed<Bucket>(kBuckets);
+        m_grid = zeroed<std::uint64_t>(kRows * kColumns);
         for (const ExactCycle &c : m_whole)
             addFine(c.amplitude, c.mean, 2);
         for (const ExactCycle &c : m_half)
@@ -377,34 +408,47 @@ private:
     {
         while (amplitude >= m_limit)
             doubleSpan();
-        Bucket &b = m_buckets[indexBelow(amplitude * m_bucketScale, kBuckets)];
+        const std::size_t j = indexBelow(amplitude * m_bucketScale, kBuckets);
+        Bucket &b = m_buckets[j];
+        if (b.halves == 0) {
+            b.low = b.high = amplitude;
+        } else {
+            b.low = std::min(b.low, amplitude);
+            b.high = std::max(b.high, amplitude);
+        }
         b.halves += halves;
-        b.low = std::min(b.low, amplitude);
-        b.high = std::max(b.high, amplitude);
+        m_usedBuckets = std::max(m_usedBuckets, j + 1);
         const std::size_t row = indexBelow(amplitude * m_rowScale, kRows);
         const std::size_t column
             = indexBelow((mean - m_origin) * m_columnScale + kColumns / 2.0, kColumns);
         m_grid[row * kColumns + column] += halves;
+        m_usedRows = std::max(m_usedRows, row + 1);
     }
 
     // floor(x / 2S) = floor(floor(x / S) / 2): neighbours merge exactly; the mean axis keeps
     // its centre, so column c goes to (c + columns / 2) / 2.
     void doubleSpan()
     {
-        for (std::size_t j = 0; j < kBuckets / 2; ++j) {
+        const std::size_t used = (m_usedBuckets + 1) / 2;
+        for (std::size_t j = 0; j < used; ++j) {
             const Bucket &a = m_buckets[2 * j];
             const Bucket &b = m_buckets[2 * j + 1];
-            m_buckets[j]
-                = { a.halves + b.halves, std::min(a.low, b.low), std::max(a.high, b.high) };
+            if (a.halves == 0 || b.halves == 0)
+                m_buckets[j] = a.halves == 0 ? b : a;
+            else
+                m_buckets[j]
+                    = { a.halves + b.halves, std::min(a.low, b.low), std::max(a.high, b.high) };
         }
-        std::fill(
-            m_buckets.begin() + kBuckets / 2, m_buckets.end(), Bucket { 0, kInfinity, -kInfinity });
-        std::vector<std::uint64_t> grid(kRows * kColumns);
-        for (std::size_t r = 0; r < kRows; ++r) {
+        std::fill(&m_buckets[used], &m_buckets[0] + m_usedBuckets, Bucket {});
+        m_usedBuckets = used;
+
+        Zeroed<std::uint64_t> grid = zeroed<std::uint64_t>(kRows * kColumns);
+        for (std::size_t r = 0; r < m_usedRows; ++r) {
             for (std::size_t c = 0; c < kColumns; ++c)
                 grid[(r / 2) * kColumns + (c + kColumns / 2) / 2] += m_grid[r * kColumns + c];
         }
-        m_grid.swap(grid);
+        m_grid = std::move(grid);
+        m_usedRows = (m_usedRows + 1) / 2;
         setScale(m_exponent + 1);
     }
 
@@ -412,8 +456,10 @@ private:
     std::vector<ExactCycle> m_whole;
     std::vector<ExactCycle> m_half;
     bool m_fine = false;
-    std::vector<Bucket> m_buckets;
-    std::vector<std::uint64_t> m_grid;
+    Zeroed<Bucket> m_buckets;
+    Zeroed<std::uint64_t> m_grid;
+    std::size_t m_usedBuckets = 0; // past the last bucket that holds a cycle
+    std::size_t m_usedRows = 0;
     int m_exponent = 0;
     double m_limit = 0;
     double m_bucketScale = 0;
@@ -421,10 +467,9 @@ private:
     double m_columnScale = 0;
     double m_origin = 0;
     std::uint64_t m_halves = 0;
-    double m_lowest = kInfinity;
-    double m_highest = -kInfinity;
+    double m_lowest = 0;
+    double m_highest = 0;
     double m_minAmplitude = kInfinity;
-    double m_maxAmplitude = 0;
 };
 
 [[noreturn]] void tooFewTurningPoints(std::uint64_t samples, double gate)
