@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kBatchValues = 1 << 14;
 constexpr std::size_t kKeptHeaderLines = 16;
 constexpr std::size_t kKeptLineBytes = 4096;
-constexpr std::size_t kPreviewBytes = 4 * kHistoryChunkBytes;
+constexpr std::size_t kPreviewBytes = std::size_t(4) << 20;
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -63,11 +63,51 @@ std::string quoted(std::string_view text)
 
 std::string lineText(std::uint64_t line) { return "Line " + std::to_string(line); }
 
+// Measured values are short decimals: up to 15 digits with no exponent are an integer below
+// 2^53 divided by an exact power of ten, and that one division rounds correctly, so this gives
+// the double that the general reading gives, at a fraction of its cost. False for anything else.
+bool readShortDecimal(std::string_view field, bool decimalComma, double &value)
+{
+    static constexpr double kPowers[]
+        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const char *p = field.data();
+    const char *end = p + field.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char ch = *p;
+        if (ch >= '0' && ch <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(ch - '0');
+            fraction += point;
+        } else if (!point && (ch == '.' || (ch == ',' && decimalComma))) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double v = static_cast<double>(mantissa) / kPowers[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 std::optional<double> readField(std::string_view field, bool decimalComma)
 {
     field = trim(field);
     if (field.empty())
         return std::nullopt;
+    if (double v; readShortDecimal(field, decimalComma, v))
+        return v;
     if (decimalComma) {
         const std::size_t comma = field.find(',');
         if (comma != std::string_view::npos) {
@@ -219,12 +259,15 @@ template <class ReadChunk, class OnLine>
 void forEachLine(ReadChunk &&readChunk, const ReadControl &control, std::uint64_t totalBytes,
     std::uint64_t byteLimit, OnLine &&onLine, HistoryReadStats &stats)
 {
-    std::vector<char> buffer(kHistoryChunkBytes + kHistoryMaxLineBytes);
+    // Room for a chunk after the start of a line; it grows only for a line longer than a chunk.
+    std::vector<char> buffer;
     std::size_t kept = 0;
     std::uint64_t lineNumber = 0;
     while (true) {
         if (control.cancel && control.cancel->load(std::memory_order_relaxed))
             throw HistoryCancelled();
+        if (buffer.size() < kept + kHistoryChunkBytes)
+            buffer.resize(std::max(2 * buffer.size(), kept + kHistoryChunkBytes));
         const std::size_t got = readChunk(buffer.data() + kept, kHistoryChunkBytes);
         stats.bytes += got;
         const char *p = buffer.data();

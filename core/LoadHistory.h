@@ -43,14 +43,14 @@ public:
 };
 
 // For a reader on a worker thread. Both are looked at after every chunk of at most
-// kHistoryChunkBytes, so a cancel takes effect within a few milliseconds on a local disk.
+// kHistoryChunkBytes, so a cancel takes effect within a millisecond or so on a local disk.
 struct ReadControl {
     const std::atomic<bool> *cancel = nullptr;
     // Bytes read so far and the size of the whole input, 0 when the input's size is unknown.
     std::function<void(std::uint64_t bytesRead, std::uint64_t bytesTotal)> progress;
 };
 
-inline constexpr std::size_t kHistoryChunkBytes = std::size_t(1) << 20;
+inline constexpr std::size_t kHistoryChunkBytes = std::size_t(1) << 16;
 // A longer line is refused: it bounds the reader's memory whatever the input.
 inline constexpr std::size_t kHistoryMaxLineBytes = std::size_t(1) << 20;
 
@@ -71,7 +71,8 @@ struct HistoryReadStats {
 // anywhere. After that every line must hold a number in the column.
 // Throws HistoryError (an empty input, no number line, a field that is no finite number, a missing
 // column, a line longer than kHistoryMaxLineBytes, a read error) or HistoryCancelled; what the sink
-// received before is then to be discarded. Memory stays within two chunks and one batch of values.
+// received before is then to be discarded. Memory stays within the longest line and a chunk, and
+// one batch of values.
 HistoryReadStats ReadHistory(std::FILE *file, const HistoryFormat &format, const HistorySink &sink,
     const ReadControl &control = {}, std::uint64_t totalBytes = 0);
 HistoryReadStats ReadHistory(std::istream &in, const HistoryFormat &format, const HistorySink &sink,
