@@ -72,6 +72,8 @@ struct RainflowResult {
     double maxAmplitude = 0;
     double minAmplitude = 0;
     // k classes of equal width from 0 to maxAmplitude; the last bound is maxAmplitude itself.
+    // The first class is (0, classUpper[0]]: no cycle has a zero amplitude, as a reversal needs a
+    // swing above zero (a constant history has no cycle at all and is refused).
     std::vector<double> classUpper;
     std::vector<SpectrumLevel> levels; // the classes that hold cycles, lowest load first
     RangeMeanMatrix matrix;
@@ -86,9 +88,8 @@ struct RainflowResult {
 
 // Counts a history given piece by piece, in one pass: turning points, the gate and the
 // four-point rainflow rule in one loop. Memory: the residue stack (the turning points not yet
-// closed, a few dozen for measured data; it holds every turning point only of a history whose
-// swings grow all the way), at most exactCycles cycles (16 bytes each), then a fixed 16 MB of
-// histograms.
+// closed: few for measured data, but every turning point of a history whose swings only grow),
+// at most exactCycles cycles (16 bytes each), then at most 16 MB of histograms.
 class RainflowCounter {
 public:
     // Throws HistoryError for levels outside 1..20 or a gate that is negative or not finite.
