@@ -1,0 +1,99 @@
+// Load histories as text: one value a line or in columns, read as a stream of numbers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// How the fields of a line are separated. Auto decides from the first data line:
+// a ";" makes Semicolon; else a tab makes Blanks; else a "," makes Comma, unless the line only
+// reads as numbers split at blanks with decimal commas ("1,5 2,5"). A lone "1,5" is therefore two
+// columns: choose Blanks to read it as one value with a decimal comma.
+enum class HistorySeparator { Auto, Blanks, Comma, Semicolon };
+
+// Which column holds the history and how the columns are separated. A decimal comma is read
+// wherever the separator is not a comma.
+struct HistoryFormat {
+    int column = 1; // 1-based; used when columnName is empty
+    std::string columnName; // a header field, compared after trimming blanks and quotes
+    HistorySeparator separator = HistorySeparator::Auto;
+};
+
+// A file that cannot be read as a history, or options that cannot be used; what() is a sentence
+// for the user. line() is the 1-based line it is about, 0 when it is about no single line.
+class HistoryError : public std::runtime_error {
+public:
+    explicit HistoryError(const std::string &message, std::uint64_t line = 0);
+    std::uint64_t line() const noexcept { return m_line; }
+
+private:
+    std::uint64_t m_line;
+};
+
+// The read stopped because the caller's cancel flag was set.
+class HistoryCancelled : public std::runtime_error {
+public:
+    HistoryCancelled();
+};
+
+// For a reader on a worker thread. Both are looked at after every chunk of at most
+// kHistoryChunkBytes, so a cancel takes effect within a millisecond or so on a local disk.
+struct ReadControl {
+    const std::atomic<bool> *cancel = nullptr;
+    // Bytes read so far and the size of the whole input, 0 when the input's size is unknown.
+    std::function<void(std::uint64_t bytesRead, std::uint64_t bytesTotal)> progress;
+};
+
+inline constexpr std::size_t kHistoryChunkBytes = std::size_t(1) << 16;
+// A longer line is refused: it bounds the reader's memory whatever the input.
+inline constexpr std::size_t kHistoryMaxLineBytes = std::size_t(1) << 20;
+
+// Receives the values in the order read, a batch at a time.
+using HistorySink = std::function<void(std::span<const double> values)>;
+
+struct HistoryReadStats {
+    std::uint64_t samples = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
+    int column = 0; // the 1-based column read, also when it was chosen by name
+    HistorySeparator separator = HistorySeparator::Auto; // as decided from the first data line
+};
+
+// Reads the whole input, passing its values to `sink`. The data begin at the first line whose
+// fields are all numbers; the lines before it are a header and skipped (a title or a date may
+// hold numbers among words). A line whose first non-blank is "#" and a blank line are skipped
+// anywhere. After that every line must hold a number in the column.
+// Throws HistoryError (an empty input, no number line, a field that is no finite number, a missing
+// column, a line longer than kHistoryMaxLineBytes, a read error) or HistoryCancelled; what the sink
+// received before is then to be discarded. Memory stays within the longest line and a chunk, and
+// one batch of values.
+HistoryReadStats ReadHistory(std::FILE *file, const HistoryFormat &format, const HistorySink &sink,
+    const ReadControl &control = {}, std::uint64_t totalBytes = 0);
+HistoryReadStats ReadHistory(std::istream &in, const HistoryFormat &format, const HistorySink &sink,
+    const ReadControl &control = {}, std::uint64_t totalBytes = 0);
+// A regular file by path; its size is the progress total.
+HistoryReadStats ReadHistoryFile(const std::string &path, const HistoryFormat &format,
+    const HistorySink &sink, const ReadControl &control = {});
+
+// The first lines of a history for a dialog that lets the user choose the column.
+struct HistoryPreview {
+    std::vector<std::string> lines; // as they are, without line ends; each cut to 4096 bytes
+    std::uint64_t firstDataLine = 0; // 1-based; 0 when the preview holds no data line
+    int columnCount = 0; // fields of the first data line
+    // A name per column (empty where there is none): the first header line with columnCount
+    // fields, else the last header line. A column chosen by name is looked up here first.
+    std::vector<std::string> names;
+    HistorySeparator separator = HistorySeparator::Auto;
+};
+
+// Reads no more than maxLines lines (and no more than a few chunks) from the input's start.
+HistoryPreview PreviewHistory(
+    std::istream &in, std::size_t maxLines, HistorySeparator separator = HistorySeparator::Auto);
+HistoryPreview PreviewHistoryFile(const std::string &path, std::size_t maxLines,
+    HistorySeparator separator = HistorySeparator::Auto);

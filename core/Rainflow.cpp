@@ -1,0 +1,582 @@
+#include "core/Rainflow.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace {
+
+// A reversal needs a swing whose half is still above zero, so no cycle has a zero amplitude and
+// the largest amplitude is never zero: gate 0 keeps every reversal but a subnormal's last bit.
+constexpr double kMinSwing = 2 * std::numeric_limits<double>::denorm_min();
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Halves taken first where the sum or difference of two huge values would overflow.
+double halfDifference(double high, double low)
+{
+    const double d = high - low;
+    return std::isfinite(d) ? d * 0.5 : high * 0.5 - low * 0.5;
+}
+
+double midpoint(double a, double b)
+{
+    const double s = a + b;
+    return std::isfinite(s) ? s * 0.5 : a * 0.5 + b * 0.5;
+}
+
+// k equal classes from low to high; the last bound is high itself, and a bound never overflows
+// (the step is taken as a fraction of the span).
+std::vector<double> equalClasses(double low, double high, int k)
+{
+    std::vector<double> upper(static_cast<std::size_t>(k));
+    double previous = low;
+    for (int i = 1; i < k; ++i) {
+        const double t = static_cast<double>(i) / k;
+        double bound = low + (high - low) * t;
+        if (!std::isfinite(bound))
+            bound = low * (1 - t) + high * t;
+        previous = std::clamp(bound, previous, high);
+        upper[static_cast<std::size_t>(i - 1)] = previous;
+    }
+    upper[static_cast<std::size_t>(k - 1)] = high;
+    return upper;
+}
+
+// The class holding value: the first whose upper bound is not below it, so a value on a bound
+// belongs to the lower class.
+std::size_t classOf(const std::vector<double> &upper, double value)
+{
+    const auto it = std::lower_bound(upper.begin(), upper.end(), value);
+    return it == upper.end() ? upper.size() - 1 : static_cast<std::size_t>(it - upper.begin());
+}
+
+// floor(f) as an index below n; NaN and negatives give 0.
+std::size_t indexBelow(double f, std::size_t n)
+{
+    if (!(f > 0))
+        return 0;
+    if (f >= static_cast<double>(n))
+        return n - 1;
+    return static_cast<std::size_t>(f);
+}
+
+void checkFinite(std::span<const double> values, std::uint64_t before)
+{
+    // Branch-free so that the check vectorises; the culprit is looked for only when there is one.
+    constexpr std::uint64_t kExponent = 0x7ffULL << 52;
+    bool bad = false;
+    for (double v : values)
+        bad |= (std::bit_cast<std::uint64_t>(v) & kExponent) == kExponent;
+    if (!bad)
+        return;
+    const auto it
+        = std::find_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+    throw HistoryError("Sample " + std::to_string(before + (it - values.begin()) + 1)
+        + " is not a finite number.");
+}
+
+void checkGate(double gate)
+{
+    if (!(gate >= 0) || !std::isfinite(gate))
+        throw HistoryError("The gate must be a number of 0 or more.");
+}
+
+// Turning points under a hysteresis gate and the four-point rainflow rule, fused into one loop
+// over the samples. Sink::cycle(from, to, halves) receives each cycle; halves is 2 for a whole one.
+template <class Sink> class FourPointCounter {
+public:
+    FourPointCounter(double gate, Sink &sink)
+        : m_gate(std::max(gate, kMinSwing))
+        , m_sink(sink)
+    {
+    }
+
+    void add(const double *x, std::size_t n)
+    {
+        std::size_t i = 0;
+        if (m_phase == Phase::Empty) {
+            if (n == 0)
+                return;
+            m_low = m_high = x[0];
+            m_phase = Phase::Start;
+            i = 1;
+        }
+        if (m_phase == Phase::Start) {
+            // Until the samples have spread by the gate, the direction is unknown; the first
+            // turning point is then the extreme that lies opposite the way they broke out.
+            for (; i < n && m_phase == Phase::Start; ++i) {
+                const double v = x[i];
+                if (v > m_high) {
+                    m_high = v;
+                    if (m_high - m_low >= m_gate) {
+                        push(m_low);
+                        m_candidate = v;
+                        m_phase = Phase::Up;
+                    }
+                } else if (v < m_low) {
+                    m_low = v;
+                    if (m_high - m_low >= m_gate) {
+                        push(m_high);
+                        m_candidate = v;
+                        m_phase = Phase::Down;
+                    }
+                }
+            }
+            if (m_phase == Phase::Start)
+                return;
+        }
+        // The candidate is the extreme since the last turning point; it becomes one when the
+        // samples have come back from it by the gate.
+        double c = m_candidate;
+        bool up = m_phase == Phase::Up;
+        const double g = m_gate;
+        while (i < n) {
+            if (up) {
+                for (; i < n; ++i) {
+                    const double v = x[i];
+                    if (v > c) {
+                        c = v;
+                    } else if (c - v >= g) {
+                        push(c);
+                        c = v;
+                        up = false;
+                        ++i;
+                        break;
+                    }
+                }
+            } else {
+                for (; i < n; ++i) {
+                    const double v = x[i];
+                    if (v < c) {
+                        c = v;
+                    } else if (v - c >= g) {
+                        push(c);
+                        c = v;
+                        up = true;
+                        ++i;
+                        break;
+                    }
+                }
+            }
+        }
+        m_candidate = c;
+        m_phase = up ? Phase::Up : Phase::Down;
+    }
+
+    bool hasTwoTurningPoints() const { return m_phase == Phase::Up || m_phase == Phase::Down; }
+
+    // Ends the history: the last candidate is its last turning point. Returns the number of
+    // turning points of one pass.
+    std::uint64_t close(ResidueRule rule)
+    {
+        const std::uint64_t turningPoints = m_pushed + 1;
+        push(m_candidate);
+        const auto [lowest, highest]
+            = std::minmax_element(m_stack.begin(), m_stack.begin() + m_size);
+        m_sink.extremes(*lowest, *highest);
+        if (rule == ResidueRule::HalfCycles) {
+            for (std::size_t i = 0; i + 1 < m_size; ++i)
+                m_sink.cycle(m_stack[i], m_stack[i + 1], 1);
+        } else {
+            // The next pass of the block begins with the same residue, so counting the residue
+            // once more closes every cycle that stays open at the end of one pass; what then
+            // remains open is the residue again, already counted. The residue's last point is a
+            // candidate again: at the joint it may turn out to lie on a slope.
+            const std::vector<double> residue(m_stack.begin(), m_stack.begin() + m_size);
+            m_candidate = m_stack[--m_size];
+            add(residue.data(), residue.size());
+            push(m_candidate);
+        }
+        m_size = 0;
+        return turningPoints;
+    }
+
+private:
+    enum class Phase { Empty, Start, Up, Down };
+
+    void push(double v)
+    {
+        if (m_size == m_stack.size())
+            m_stack.resize(m_stack.size() * 2 + 64);
+        double *s = m_stack.data();
+        s[m_size] = v;
+        std::size_t n = ++m_size;
+        ++m_pushed;
+        // The inner range of the last four turning points closes a cycle when neither outer range
+        // is smaller; removing it can let the points below close the next.
+        while (n >= 4) {
+            const double b = s[n - 3];
+            const double c = s[n - 2];
+            const double inner = std::fabs(c - b);
+            if (inner > std::fabs(b - s[n - 4]) || inner > std::fabs(s[n - 1] - c))
+                break;
+            m_sink.cycle(b, c, 2);
+            s[n - 3] = s[n - 1];
+            n -= 2;
+        }
+        m_size = n;
+    }
+
+    double m_gate;
+    Sink &m_sink;
+    Phase m_phase = Phase::Empty;
+    double m_low = 0;
+    double m_high = 0;
+    double m_candidate = 0;
+    std::uint64_t m_pushed = 0;
+    std::vector<double> m_stack; // the residue: turning points not yet closed, m_size of them
+    std::size_t m_size = 0;
+};
+
+struct CycleList {
+    std::vector<RainflowCycle> cycles;
+    void extremes(double, double) { }
+    void cycle(double from, double to, unsigned halves)
+    {
+        cycles.push_back({ std::fabs(to - from), midpoint(from, to), halves * 0.5 });
+    }
+};
+
+// The cycles until they are binned. The class bounds hang on the largest amplitude, known only
+// at the end, so the first exactLimit cycles are kept as they are; past that they go to a fine
+// histogram of amplitude over [0, S), S the smallest power of two above every amplitude so far,
+// that halves its resolution (merging neighbours exactly) whenever an amplitude reaches S.
+// Beside it a coarser grid of amplitude and mean feeds the range-mean matrix.
+class CycleStore {
+public:
+    explicit CycleStore(std::size_t exactLimit)
+        : m_exactLimit(exactLimit)
+    {
+    }
+
+    void cycle(double from, double to, unsigned halves)
+    {
+        const double amplitude = halfDifference(std::max(from, to), std::min(from, to));
+        const double mean = midpoint(from, to);
+        m_minAmplitude = std::min(m_minAmplitude, amplitude);
+        m_halves += halves;
+        if (!m_fine) {
+            if (m_whole.size() + m_half.size() < m_exactLimit) {
+                (halves == 2 ? m_whole : m_half).push_back({ amplitude, mean });
+                return;
+            }
+            startFine(mean, amplitude);
+        }
+        addFine(amplitude, mean, halves);
+    }
+
+    // The lowest and the highest turning point, given before the residue's cycles: both stay in
+    // the residue to the end, and the largest cycle joins them.
+    void extremes(double lowest, double highest)
+    {
+        m_lowest = lowest;
+        m_highest = highest;
+    }
+
+    void binInto(RainflowResult &result, int k) const
+    {
+        const double maxAmplitude = halfDifference(m_highest, m_lowest);
+        result.cycles = static_cast<double>(m_halves) * 0.5;
+        result.maxAmplitude = maxAmplitude;
+        result.minAmplitude = m_minAmplitude;
+        result.classUpper = equalClasses(0, maxAmplitude, k);
+        const std::vector<double> &upper = result.classUpper;
+        const std::vector<double> meanUpper = equalClasses(m_lowest, m_highest, k);
+        const auto kk = static_cast<std::size_t>(k);
+        std::vector<std::uint64_t> classHalves(kk);
+        std::vector<std::uint64_t> cellHalves(kk * kk);
+        auto addExact = [&](const std::vector<ExactCycle> &cycles, unsigned halves) {
+            for (const ExactCycle &c : cycles) {
+                const std::size_t row = classOf(upper, c.amplitude);
+                classHalves[row] += halves;
+                cellHalves[row * kk + classOf(meanUpper, c.mean)] += halves;
+            }
+        };
+        if (!m_fine) {
+            addExact(m_whole, 2);
+            addExact(m_half, 1);
+        } else {
+            result.exact = false;
+            for (std::size_t j = 0; j < m_usedBuckets; ++j) {
+                const Bucket &b = m_buckets[j];
+                if (b.halves != 0)
+                    classHalves[classOf(upper, b.high)] += b.halves;
+            }
+            for (std::size_t r = 0; r < m_usedRows; ++r) {
+                const double amplitude = std::clamp(
+                    std::ldexp(r + 0.5, m_exponent - kRowBits), m_minAmplitude, maxAmplitude);
+                const std::size_t row = classOf(upper, amplitude);
+                for (std::size_t c = 0; c < kColumns; ++c) {
+                    const std::uint64_t h = m_grid[r * kColumns + c];
+                    if (h == 0)
+                        continue;
+                    const double offset
+                        = std::ldexp(c + 0.5 - kColumns / 2.0, m_exponent + 2 - kColumnBits);
+                    const double mean = std::clamp(m_origin + offset, m_lowest, m_highest);
+                    cellHalves[row * kk + classOf(meanUpper, mean)] += h;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < kk; ++i) {
+            if (classHalves[i] == 0)
+                continue;
+            result.levels.push_back({ upper[i], static_cast<double>(classHalves[i]) * 0.5,
+                i == 0 ? 0.0 : upper[i - 1], upper[i] });
+        }
+        RangeMeanMatrix &m = result.matrix;
+        m.rows = m.columns = k;
+        for (double u : upper)
+            m.rangeUpper.push_back(u * 2);
+        m.meanLower = m_lowest;
+        m.meanUpper = meanUpper;
+        m.counts.resize(cellHalves.size());
+        for (std::size_t i = 0; i < cellHalves.size(); ++i)
+            m.counts[i] = static_cast<double>(cellHalves[i]) * 0.5;
+    }
+
+private:
+    struct ExactCycle {
+        double amplitude;
+        double mean;
+    };
+    // All bytes zero is an empty bucket, so the histogram can come from calloc: the pages that
+    // no amplitude reaches are never touched.
+    struct Bucket {
+        std::uint64_t halves;
+        double low;
+        double high;
+    };
+    struct Free {
+        void operator()(void *p) const { std::free(p); }
+    };
+    template <class T> using Zeroed = std::unique_ptr<T[], Free>;
+    template <class T> static Zeroed<T> zeroed(std::size_t n)
+    {
+        void *p = std::calloc(n, sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return Zeroed<T>(static_cast<T *>(p));
+    }
+
+    static constexpr int kBucketBits = 19;
+    static constexpr int kRowBits = 9;
+    static constexpr int kColumnBits = 10;
+    static constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
+    static constexpr std::size_t kRows = std::size_t(1) << kRowBits;
+    static constexpr std::size_t kColumns = std::size_t(1) << kColumnBits;
+
+    void startFine(double origin, double amplitude)
+    {
+        m_fine = true;
+        // Every mean lies between the lowest and the highest turning point, so within twice the
+        // largest amplitude of any one of them: the grid spans origin -2S .. origin + 2S.
+        m_origin = origin;
+        double largest = amplitude;
+        for (const ExactCycle &c : m_whole)
+            largest = std::max(largest, c.amplitude);
+        for (const ExactCycle &c : m_half)
+            largest = std::max(largest, c.amplitude);
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        setScale(std::max(exponent, -1000));
+        m_buckets = zeroed<Bucket>(kBuckets);
+        m_grid = zeroed<std::uint64_t>(kRows * kColumns);
+        for (const ExactCycle &c : m_whole)
+            addFine(c.amplitude, c.mean, 2);
+        for (const ExactCycle &c : m_half)
+            addFine(c.amplitude, c.mean, 1);
+        std::vector<ExactCycle>().swap(m_whole);
+        std::vector<ExactCycle>().swap(m_half);
+    }
+
+    // S = 2^exponent.
+    void setScale(int exponent)
+    {
+        m_exponent = exponent;
+        m_limit = std::ldexp(1.0, exponent);
+        m_bucketScale = std::ldexp(1.0, kBucketBits - exponent);
+        m_rowScale = std::ldexp(1.0, kRowBits - exponent);
+        m_columnScale = std::ldexp(1.0, kColumnBits - 2 - exponent);
+    }
+
+    void addFine(double amplitude, double mean, unsigned halves)
+    {
+        while (amplitude >= m_limit)
+            doubleSpan();
+        const std::size_t j = indexBelow(amplitude * m_bucketScale, kBuckets);
+        Bucket &b = m_buckets[j];
+        if (b.halves == 0) {
+            b.low = b.high = amplitude;
+        } else {
+            b.low = std::min(b.low, amplitude);
+            b.high = std::max(b.high, amplitude);
+        }
+        b.halves += halves;
+        m_usedBuckets = std::max(m_usedBuckets, j + 1);
+        const std::size_t row = indexBelow(amplitude * m_rowScale, kRows);
+        const std::size_t column
+            = indexBelow((mean - m_origin) * m_columnScale + kColumns / 2.0, kColumns);
+        m_grid[row * kColumns + column] += halves;
+        m_usedRows = std::max(m_usedRows, row + 1);
+    }
+
+    // floor(x / 2S) = floor(floor(x / S) / 2): neighbours merge exactly; the mean axis keeps
+    // its centre, so column c goes to (c + columns / 2) / 2.
+    void doubleSpan()
+    {
+        const std::size_t used = (m_usedBuckets + 1) / 2;
+        for (std::size_t j = 0; j < used; ++j) {
+            const Bucket &a = m_buckets[2 * j];
+            const Bucket &b = m_buckets[2 * j + 1];
+            if (a.halves == 0 || b.halves == 0)
+                m_buckets[j] = a.halves == 0 ? b : a;
+            else
+                m_buckets[j]
+                    = { a.halves + b.halves, std::min(a.low, b.low), std::max(a.high, b.high) };
+        }
+        std::fill(&m_buckets[used], &m_buckets[0] + m_usedBuckets, Bucket {});
+        m_usedBuckets = used;
+
+        Zeroed<std::uint64_t> grid = zeroed<std::uint64_t>(kRows * kColumns);
+        for (std::size_t r = 0; r < m_usedRows; ++r) {
+            for (std::size_t c = 0; c < kColumns; ++c)
+                grid[(r / 2) * kColumns + (c + kColumns / 2) / 2] += m_grid[r * kColumns + c];
+        }
+        m_grid = std::move(grid);
+        m_usedRows = (m_usedRows + 1) / 2;
+        setScale(m_exponent + 1);
+    }
+
+    std::size_t m_exactLimit;
+    std::vector<ExactCycle> m_whole;
+    std::vector<ExactCycle> m_half;
+    bool m_fine = false;
+    Zeroed<Bucket> m_buckets;
+    Zeroed<std::uint64_t> m_grid;
+    std::size_t m_usedBuckets = 0; // past the last bucket that holds a cycle
+    std::size_t m_usedRows = 0;
+    int m_exponent = 0;
+    double m_limit = 0;
+    double m_bucketScale = 0;
+    double m_rowScale = 0;
+    double m_columnScale = 0;
+    double m_origin = 0;
+    std::uint64_t m_halves = 0;
+    double m_lowest = 0;
+    double m_highest = 0;
+    double m_minAmplitude = kInfinity;
+};
+
+[[noreturn]] void tooFewTurningPoints(std::uint64_t samples, double gate)
+{
+    if (samples == 0)
+        throw HistoryError("The history holds no values.");
+    throw HistoryError(std::string("The history has fewer than two turning points: it is constant")
+        + (gate > 0 ? " or all its swings are smaller than the gate." : "."));
+}
+
+} // namespace
+
+struct RainflowCounter::State {
+    explicit State(const RainflowOptions &o)
+        : options(o)
+        , store(o.exactCycles)
+        , counter(o.gate, store)
+    {
+    }
+    RainflowOptions options;
+    CycleStore store;
+    FourPointCounter<CycleStore> counter;
+    std::uint64_t samples = 0;
+    bool finished = false;
+};
+
+RainflowCounter::RainflowCounter(const RainflowOptions &options)
+{
+    if (options.levels < 1 || options.levels > 20)
+        throw HistoryError("The number of levels must be 1 to 20.");
+    checkGate(options.gate);
+    m_state = std::make_unique<State>(options);
+}
+
+RainflowCounter::~RainflowCounter() = default;
+
+void RainflowCounter::add(std::span<const double> values)
+{
+    checkFinite(values, m_state->samples);
+    m_state->counter.add(values.data(), values.size());
+    m_state->samples += values.size();
+}
+
+RainflowResult RainflowCounter::finish()
+{
+    State &s = *m_state;
+    if (s.finished)
+        throw HistoryError("The history was already counted.");
+    if (!s.counter.hasTwoTurningPoints())
+        tooFewTurningPoints(s.samples, s.options.gate);
+    s.finished = true;
+    RainflowResult result;
+    result.samples = s.samples;
+    result.turningPoints = s.counter.close(s.options.residue);
+    s.store.binInto(result, s.options.levels);
+    return result;
+}
+
+RainflowResult CountHistory(std::span<const double> history, const RainflowOptions &options)
+{
+    RainflowCounter counter(options);
+    counter.add(history);
+    return counter.finish();
+}
+
+std::vector<RainflowCycle> CountCycles(
+    std::span<const double> history, double gate, ResidueRule residue)
+{
+    checkGate(gate);
+    checkFinite(history, 0);
+    CycleList list;
+    FourPointCounter<CycleList> counter(gate, list);
+    counter.add(history.data(), history.size());
+    if (!counter.hasTwoTurningPoints())
+        tooFewTurningPoints(history.size(), gate);
+    counter.close(residue);
+    return std::move(list.cycles);
+}
+
+namespace {
+
+template <class Read> RainflowResult countRead(const RainflowOptions &options, Read &&read)
+{
+    RainflowCounter counter(options);
+    read([&](std::span<const double> values) { counter.add(values); });
+    return counter.finish();
+}
+
+} // namespace
+
+RainflowResult CountHistoryFile(const std::string &path, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control)
+{
+    return countRead(
+        options, [&](const HistorySink &sink) { ReadHistoryFile(path, format, sink, control); });
+}
+
+RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control, std::uint64_t totalBytes)
+{
+    return countRead(options,
+        [&](const HistorySink &sink) { ReadHistory(in, format, sink, control, totalBytes); });
+}
+
+RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control, std::uint64_t totalBytes)
+{
+    return countRead(options,
+        [&](const HistorySink &sink) { ReadHistory(file, format, sink, control, totalBytes); });
+}

@@ -1,0 +1,126 @@
+// Rainflow counting of a load history and its binning into a block spectrum of 1 to 20 levels.
+#pragma once
+
+#include "core/LoadHistory.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// What becomes of the residue, the reversals that are still open when the history ends.
+enum class ResidueRule {
+    // The history is one pass of a block that repeats: the residue closes against the next pass,
+    // so every cycle is whole. The cycles are those of the history re-arranged to start and end
+    // at its highest turning point.
+    Repeat,
+    // Each range of the residue is half a cycle, as ASTM E1049-85 counts it.
+    HalfCycles,
+};
+
+struct RainflowOptions {
+    int levels = 8; // 1 to 20
+    // Reversals smaller than the gate are noise: they make no turning point. 0 keeps every
+    // reversal; equal consecutive values always collapse into one.
+    double gate = 0;
+    ResidueRule residue = ResidueRule::Repeat;
+    // Up to this many cycles are kept exactly and binned against the final largest amplitude.
+    // Past it they go to a fine histogram of fixed size (see RainflowResult::exact), which bounds
+    // the memory for histories of any length.
+    std::size_t exactCycles = std::size_t(1) << 19;
+};
+
+// One counted cycle, for listing the cycles of a short history.
+struct RainflowCycle {
+    double range; // |to - from|, twice the amplitude
+    double mean; // (from + to) / 2
+    double count; // 1 or 0.5
+};
+
+// One level of the block spectrum: the amplitudes a with lower < a <= upper.
+struct SpectrumLevel {
+    double load; // the amplitude class's upper bound
+    double count; // cycles in the class; half cycles count 0.5
+    double lower;
+    double upper;
+};
+
+// Cycles by range (rows) and mean (columns), k x k for k levels. Row r holds the ranges of
+// amplitude class r, (2 * upper[r-1], 2 * upper[r]]; column c the means in
+// (meanUpper[c-1], meanUpper[c]], column 0 from meanLower. Empty classes are kept.
+struct RangeMeanMatrix {
+    int rows = 0;
+    int columns = 0;
+    std::vector<double> rangeUpper; // rows bounds, the last is twice the largest amplitude
+    double meanLower = 0; // the lowest turning point
+    std::vector<double> meanUpper; // the last is the highest turning point
+    std::vector<double> counts; // rows * columns, row by row
+
+    double at(int row, int column) const
+    {
+        return counts[static_cast<std::size_t>(row) * columns + column];
+    }
+};
+
+struct RainflowResult {
+    std::uint64_t samples = 0;
+    std::uint64_t turningPoints = 0; // of one pass of the history
+    double cycles = 0; // the sum of the counts
+    double maxAmplitude = 0;
+    double minAmplitude = 0;
+    // k classes of equal width from 0 to maxAmplitude; the last bound is maxAmplitude itself.
+    // The first class is (0, classUpper[0]]: no cycle has a zero amplitude, as a reversal needs a
+    // swing above zero (a constant history has no cycle at all and is refused).
+    std::vector<double> classUpper;
+    std::vector<SpectrumLevel> levels; // the classes that hold cycles, lowest load first
+    RangeMeanMatrix matrix;
+    // False when more than exactCycles cycles were counted. Then the cycles sit in 2^19 buckets
+    // of amplitude, each no wider than maxAmplitude / 2^18, that keep their count and their
+    // smallest and largest amplitude; a bucket that straddles a class bound goes whole to the
+    // class above (the safe side), so only amplitudes that close below a bound can move. The
+    // matrix then places cycles by cells no larger than 1/256 of maxAmplitude and of the span
+    // of the turning points, so a cycle near a bound may sit in the next row or column.
+    bool exact = true;
+};
+
+// Counts a history given piece by piece, in one pass: turning points, the gate and the
+// four-point rainflow rule in one loop. Memory: the residue stack (the turning points not yet
+// closed: few for measured data, but every turning point of a history whose swings only grow),
+// at most exactCycles cycles (16 bytes each), then at most 16 MB of histograms.
+class RainflowCounter {
+public:
+    // Throws HistoryError for levels outside 1..20 or a gate that is negative or not finite.
+    explicit RainflowCounter(const RainflowOptions &options);
+    ~RainflowCounter();
+    RainflowCounter(const RainflowCounter &) = delete;
+    RainflowCounter &operator=(const RainflowCounter &) = delete;
+
+    // Throws HistoryError for a value that is not finite, naming the sample's 1-based number.
+    void add(std::span<const double> values);
+    // Closes the residue and bins the cycles. Throws HistoryError when the history has fewer
+    // than two turning points. Call once.
+    RainflowResult finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+RainflowResult CountHistory(std::span<const double> history, const RainflowOptions &options);
+
+// Every cycle of a history in the order counted; the residue's come last. Its memory grows with
+// the history: for tests and listings of short histories.
+std::vector<RainflowCycle> CountCycles(
+    std::span<const double> history, double gate, ResidueRule residue);
+
+// Reads a history and counts it; memory does not grow with the file. Throws HistoryError or
+// HistoryCancelled; nothing is returned then.
+RainflowResult CountHistoryFile(const std::string &path, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control = {});
+RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
+RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
+    const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);

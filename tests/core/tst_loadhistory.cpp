@@ -1,0 +1,363 @@
+// Reading load histories from text: columns, headers, separators, errors, preview and streaming.
+#include "core/LoadHistory.h"
+#include "core/NumberText.h"
+
+#include <QtTest>
+
+#include <bit>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct Read {
+    std::vector<double> values;
+    HistoryReadStats stats;
+};
+
+Read readText(const std::string &text, const HistoryFormat &format)
+{
+    Read r;
+    std::istringstream in(text);
+    r.stats = ReadHistory(in, format,
+        [&](std::span<const double> v) { r.values.insert(r.values.end(), v.begin(), v.end()); });
+    return r;
+}
+
+HistoryFormat byNumber(int column, HistorySeparator separator = HistorySeparator::Auto)
+{
+    HistoryFormat f;
+    f.column = column;
+    f.separator = separator;
+    return f;
+}
+
+HistoryFormat byName(const std::string &name)
+{
+    HistoryFormat f;
+    f.columnName = name;
+    return f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(HistoryFormat)
+Q_DECLARE_METATYPE(HistorySeparator)
+
+class TestLoadHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void values_data();
+    void values();
+    void errors_data();
+    void errors();
+    void preview_data();
+    void preview();
+    void decimalsReadAsTheNumberRuleReadsThem();
+    void streamsAcrossChunks();
+    void progressAndCancel();
+    void files();
+};
+
+void TestLoadHistory::values_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<HistoryFormat>("format");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<HistorySeparator>("separator");
+
+    const auto blanks = HistorySeparator::Blanks;
+    const auto comma = HistorySeparator::Comma;
+    const auto semicolon = HistorySeparator::Semicolon;
+    QTest::newRow("one value a line") << QByteArray("1\n-2.5\n3e2\n") << byNumber(1)
+                                      << QList<double> { 1, -2.5, 300 } << 1 << blanks;
+    QTest::newRow("signs, points and exponents")
+        << QByteArray("+1\n.5\n5.\n-1.5E-1\n") << byNumber(1) << QList<double> { 1, 0.5, 5, -0.15 }
+        << 1 << blanks;
+    QTest::newRow("header lines skipped") << QByteArray("Measured on rig 2\ntime force\n0 1\n1 2\n")
+                                          << byNumber(2) << QList<double> { 1, 2 } << 2 << blanks;
+    QTest::newRow("comments and blank lines anywhere")
+        << QByteArray("# rig 2\n\n1\n  # mid\n\n2\n   \n") << byNumber(1) << QList<double> { 1, 2 }
+        << 1 << blanks;
+    QTest::newRow("tabs and runs of blanks")
+        << QByteArray("  0\t 10   7\n1\t\t20 8\n") << byNumber(3) << QList<double> { 7, 8 } << 3
+        << blanks;
+    QTest::newRow("blanks with decimal commas")
+        << QByteArray("0,5 1,25\n1,5 -2,75\n") << byNumber(2) << QList<double> { 1.25, -2.75 } << 2
+        << blanks;
+    QTest::newRow("semicolons with decimal commas")
+        << QByteArray("t;F\n0;1,5\n0,1;-2,25\n") << byNumber(2) << QList<double> { 1.5, -2.25 } << 2
+        << semicolon;
+    QTest::newRow("commas") << QByteArray("t,F\n0,1.5\n1,-2\n") << byNumber(2)
+                            << QList<double> { 1.5, -2 } << 2 << comma;
+    QTest::newRow("commas and blanks") << QByteArray("0, 1.5, 7\n1, -2, 8\n") << byNumber(2)
+                                       << QList<double> { 1.5, -2 } << 2 << comma;
+    QTest::newRow("a lone 1,5 is two columns")
+        << QByteArray("1,5\n2,5\n") << byNumber(2) << QList<double> { 5, 5 } << 2 << comma;
+    QTest::newRow("a lone 1,5 read with blanks is a decimal comma")
+        << QByteArray("1,5\n2,5\n") << byNumber(1, blanks) << QList<double> { 1.5, 2.5 } << 1
+        << blanks;
+    QTest::newRow("column by name") << QByteArray("time;force;moment\n0;1;2\n1;3;4\n")
+                                    << byName("moment") << QList<double> { 2, 4 } << 3 << semicolon;
+    QTest::newRow("column by quoted name")
+        << QByteArray("\"time\",\"force\"\n0,1\n1,3\n") << byName("force") << QList<double> { 1, 3 }
+        << 2 << comma;
+    QTest::newRow("name from the names row above a units row")
+        << QByteArray("Rig 2, 2024\ntime;force\ns;kN\n0;1\n1;3\n") << byName("force")
+        << QList<double> { 1, 3 } << 2 << semicolon;
+    QTest::newRow("name found in the units row")
+        << QByteArray("time;force\ns;kN\n0;1\n1;3\n") << byName("kN") << QList<double> { 1, 3 } << 2
+        << semicolon;
+    QTest::newRow("CR LF line ends") << QByteArray("a b\r\n1 2\r\n3 4\r\n") << byName("b")
+                                     << QList<double> { 2, 4 } << 2 << blanks;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtime\n5\n") << byName("time")
+                                     << QList<double> { 5 } << 1 << blanks;
+    QTest::newRow("no final line end")
+        << QByteArray("1\n2") << byNumber(1) << QList<double> { 1, 2 } << 1 << blanks;
+    QTest::newRow("tiny numbers are zero")
+        << QByteArray("1e-400\n") << byNumber(1) << QList<double> { 0 } << 1 << blanks;
+}
+
+void TestLoadHistory::values()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(HistoryFormat, format);
+    QFETCH(QList<double>, values);
+    QFETCH(int, column);
+    QFETCH(HistorySeparator, separator);
+    const Read r = readText(text.toStdString(), format);
+    QCOMPARE(r.values, std::vector<double>(values.begin(), values.end()));
+    QCOMPARE(r.stats.samples, std::uint64_t(values.size()));
+    QCOMPARE(r.stats.column, column);
+    QCOMPARE(r.stats.separator, separator);
+    QCOMPARE(r.stats.bytes, std::uint64_t(text.size()));
+}
+
+void TestLoadHistory::errors_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<HistoryFormat>("format");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("empty file") << QByteArray() << byNumber(1) << "The file is empty." << 0;
+    QTest::newRow("header only") << QByteArray("time force\n# none\n") << byNumber(1)
+                                 << "No line of the file holds only numbers." << 0;
+    QTest::newRow("a word after the data") << QByteArray("t F\n1 2\n3 abc\n4 5\n") << byNumber(2)
+                                           << "Line 3: \"abc\" is not a number." << 3;
+    QTest::newRow("NaN") << QByteArray("1\n2\nnan\n") << byNumber(1)
+                         << "Line 3: \"nan\" is not a number." << 3;
+    QTest::newRow("infinity") << QByteArray("1\n-inf\n") << byNumber(1)
+                              << "Line 2: \"-inf\" is not a number." << 2;
+    QTest::newRow("too large for a double")
+        << QByteArray("1\n1e999\n") << byNumber(1) << "Line 2: \"1e999\" is not a number." << 2;
+    QTest::newRow("an empty field")
+        << QByteArray("1;2\n3;\n") << byNumber(2) << "Line 2: \"\" is not a number." << 2;
+    QTest::newRow("two decimal commas")
+        << QByteArray("1\n2,5,1\n") << byNumber(1, HistorySeparator::Blanks)
+        << "Line 2: \"2,5,1\" is not a number." << 2;
+    QTest::newRow("a long text is cut")
+        << QByteArray("1 1\n2 ") + QByteArray(60, 'x') + "\n"
+        << byNumber(2) << "Line 2: \"" + QString(40, 'x') + "...\" is not a number." << 2;
+    QTest::newRow("a line without the column")
+        << QByteArray("1;2\n3\n") << byNumber(2) << "Line 2 has no column 2." << 2;
+    QTest::newRow("a column beyond the first data line")
+        << QByteArray("t F\n1 2\n") << byNumber(3) << "Line 2 has 2 columns; column 3 was chosen."
+        << 2;
+    QTest::newRow("an unknown name") << QByteArray("t;F\n1;2\n") << byName("moment")
+                                     << "No column of the header is named \"moment\"." << 0;
+    QTest::newRow("column 0") << QByteArray("1\n") << byNumber(0)
+                              << "The column number must be 1 or more." << 0;
+    QTest::newRow("a line longer than the limit")
+        << QByteArray("1\n") + QByteArray(int(kHistoryMaxLineBytes) + 10, '7') + "\n"
+        << byNumber(1) << "Line 2 is longer than 1048576 bytes." << 2;
+}
+
+void TestLoadHistory::errors()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(HistoryFormat, format);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    try {
+        readText(text.toStdString(), format);
+        QFAIL("read");
+    } catch (const HistoryError &e) {
+        QCOMPARE(QString(e.what()), message);
+        QCOMPARE(e.line(), std::uint64_t(line));
+    }
+}
+
+void TestLoadHistory::preview_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("firstDataLine");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<HistorySeparator>("separator");
+
+    const QByteArray rig = "Rig 2, 2024\ntime;force;moment\ns;kN;N m\n# run 4\n0;1,5;2\n1;2;3\n";
+    QTest::newRow("names row, units row, comment")
+        << rig << 10 << 6 << 5 << QStringList { "time", "force", "moment" }
+        << HistorySeparator::Semicolon;
+    QTest::newRow("cut before the data")
+        << rig << 3 << 3 << 0 << QStringList {} << HistorySeparator::Auto;
+    QTest::newRow("no header") << QByteArray("1 2\n3 4\n") << 10 << 2 << 1 << QStringList { "", "" }
+                               << HistorySeparator::Blanks;
+    QTest::newRow("header shorter than the data")
+        << QByteArray("force\n1 2\n") << 10 << 2 << 2 << QStringList { "force", "" }
+        << HistorySeparator::Blanks;
+}
+
+void TestLoadHistory::preview()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, maxLines);
+    QFETCH(int, lines);
+    QFETCH(int, firstDataLine);
+    QFETCH(QStringList, names);
+    QFETCH(HistorySeparator, separator);
+    std::istringstream in(text.toStdString());
+    const HistoryPreview p = PreviewHistory(in, std::size_t(maxLines));
+    QCOMPARE(int(p.lines.size()), lines);
+    QCOMPARE(QString::fromStdString(p.lines.front()), QString(text.split('\n').front()));
+    QCOMPARE(p.firstDataLine, std::uint64_t(firstDataLine));
+    QCOMPARE(p.columnCount, int(names.size()));
+    QStringList got;
+    for (const std::string &n : p.names)
+        got << QString::fromStdString(n);
+    QCOMPARE(got, names);
+    QCOMPARE(p.separator, separator);
+}
+
+// Short decimals take a quicker way than the general rule; both must give the same double, with a
+// point or a decimal comma, on either side of 15 digits.
+void TestLoadHistory::decimalsReadAsTheNumberRuleReadsThem()
+{
+    std::mt19937 rng(3);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(rng() % 18);
+        std::string t = rng() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            t.push_back(char('0' + rng() % 10));
+        const std::size_t point = rng() % (t.size() + 1);
+        if (point >= (t[0] == '-' ? 1u : 0u))
+            t.insert(point, ".");
+        texts.push_back(t);
+    }
+    for (HistorySeparator separator : { HistorySeparator::Blanks, HistorySeparator::Semicolon }) {
+        std::string text;
+        for (std::string t : texts) {
+            if (separator == HistorySeparator::Semicolon)
+                std::replace(t.begin(), t.end(), '.', ',');
+            text += t + '\n';
+        }
+        const Read r = readText(text, byNumber(1, separator));
+        QCOMPARE(r.values.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::optional<double> expected = ReadNumber(texts[i]);
+            QVERIFY(expected);
+            QVERIFY2(std::bit_cast<std::uint64_t>(r.values[i])
+                    == std::bit_cast<std::uint64_t>(*expected),
+                texts[i].c_str());
+        }
+    }
+}
+
+// Several chunks, lines split at every chunk boundary, batches handed on as they fill.
+void TestLoadHistory::streamsAcrossChunks()
+{
+    std::string text = "index value\n";
+    std::vector<double> expected;
+    for (int i = 0; i < 100000 || text.size() < 3 * kHistoryChunkBytes + 12345; ++i) {
+        const double v = (i % 1000) * 0.001 - (i % 7);
+        expected.push_back(v);
+        text += std::to_string(i) + ' ' + std::to_string(v) + (i % 3 ? "\n" : "\r\n");
+    }
+    for (auto &v : expected)
+        v = std::stod(std::to_string(v));
+    std::vector<double> got;
+    std::size_t largestBatch = 0;
+    std::istringstream in(text);
+    const HistoryReadStats stats = ReadHistory(in, byName("value"), [&](std::span<const double> v) {
+        largestBatch = std::max(largestBatch, v.size());
+        got.insert(got.end(), v.begin(), v.end());
+    });
+    QCOMPARE(got, expected);
+    QCOMPARE(stats.samples, std::uint64_t(expected.size()));
+    QCOMPARE(stats.lines, std::uint64_t(expected.size() + 1));
+    QVERIFY(largestBatch < expected.size() / 4);
+}
+
+void TestLoadHistory::progressAndCancel()
+{
+    const std::string text = std::string(3 * kHistoryChunkBytes, '\n') + "1\n2\n";
+    std::vector<std::uint64_t> seen;
+    ReadControl control;
+    control.progress = [&](std::uint64_t done, std::uint64_t total) {
+        QCOMPARE(total, std::uint64_t(text.size()));
+        seen.push_back(done);
+    };
+    {
+        std::istringstream in(text);
+        ReadHistory(
+            in, byNumber(1), [](std::span<const double>) {}, control, text.size());
+    }
+    QVERIFY(seen.size() >= 3);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.back(), std::uint64_t(text.size()));
+
+    std::atomic<bool> cancel { false };
+    control.cancel = &cancel;
+    control.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
+    std::size_t received = 0;
+    std::istringstream in(text);
+    QVERIFY_THROWS_EXCEPTION(HistoryCancelled,
+        ReadHistory(
+            in, byNumber(1), [&](std::span<const double> v) { received += v.size(); }, control));
+    QCOMPARE(received, std::size_t(0));
+}
+
+void TestLoadHistory::files()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("force\n1\n2\n");
+    file.flush();
+    std::vector<double> got;
+    const auto sink = [&](std::span<const double> v) { got.insert(got.end(), v.begin(), v.end()); };
+    ReadHistoryFile(file.fileName().toStdString(), byName("force"), sink);
+    QCOMPARE(got, (std::vector<double> { 1, 2 }));
+
+    std::FILE *f = std::fopen(file.fileName().toLocal8Bit().constData(), "rb");
+    QVERIFY(f);
+    got.clear();
+    ReadHistory(f, byNumber(1), sink);
+    std::fclose(f);
+    QCOMPARE(got, (std::vector<double> { 1, 2 }));
+
+    const HistoryPreview p = PreviewHistoryFile(file.fileName().toStdString(), 5);
+    QCOMPARE(p.names, std::vector<std::string> { "force" });
+
+    QTemporaryDir dir;
+    try {
+        ReadHistoryFile(dir.path().toStdString(), byNumber(1), sink);
+        QFAIL("read a folder");
+    } catch (const HistoryError &e) {
+        QCOMPARE(QString(e.what()), "\"" + dir.path() + "\" is not a regular file.");
+    }
+    try {
+        ReadHistoryFile((dir.path() + "/none.txt").toStdString(), byNumber(1), sink);
+        QFAIL("read a missing file");
+    } catch (const HistoryError &e) {
+        QCOMPARE(QString(e.what()), "The file \"" + dir.path() + "/none.txt\" does not exist.");
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLoadHistory)
+#include "tst_loadhistory.moc"

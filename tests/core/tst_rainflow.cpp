@@ -1,0 +1,509 @@
+// Rainflow counting: the cycles, the residue rules, the gate, the class bounds and the summary.
+#include "core/Rainflow.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using History = QList<double>;
+
+std::span<const double> view(const History &h) { return { h.data(), std::size_t(h.size()) }; }
+
+// "range x count" for each distinct range, ascending: a failure shows the whole count.
+QString cycleText(const std::vector<RainflowCycle> &cycles)
+{
+    std::map<double, double> byRange;
+    for (const RainflowCycle &c : cycles)
+        byRange[c.range] += c.count;
+    QStringList parts;
+    for (const auto &[range, count] : byRange)
+        parts << QString("%1x%2").arg(range).arg(count);
+    return parts.join(' ');
+}
+
+// The cycles as (range, mean) -> count, whole cycles from two halves of the same range and mean.
+std::map<std::pair<double, double>, double> cycleCounts(const std::vector<RainflowCycle> &cycles)
+{
+    std::map<std::pair<double, double>, double> counts;
+    for (const RainflowCycle &c : cycles)
+        counts[{ c.range, c.mean }] += c.count;
+    return counts;
+}
+
+History randomWalk(unsigned seed, int n, bool whole)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> step(0, 1);
+    History h;
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+        x += step(rng);
+        h << (whole ? std::round(x) : x);
+    }
+    return h;
+}
+
+// Amplitudes 1, 2, 2.5 and 4, one cycle each under either residue rule.
+const History kFourAmplitudes { 0, 2, 0, 4, 0, 5, 0, 8, 0 };
+
+} // namespace
+
+class TestRainflow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cycles_data();
+    void cycles();
+    void repeatEqualsRotatedHistory_data();
+    void repeatEqualsRotatedHistory();
+    void piecesCountAsOneHistory_data();
+    void piecesCountAsOneHistory();
+    void classBounds_data();
+    void classBounds();
+    void topBoundIsLargestAmplitude_data();
+    void topBoundIsLargestAmplitude();
+    void summaryAndMatrix();
+    void tooFewTurningPoints_data();
+    void tooFewTurningPoints();
+    void refusedOptionsAndSamples_data();
+    void refusedOptionsAndSamples();
+    void fineHistogramKeepsDistinctAmplitudes_data();
+    void fineHistogramKeepsDistinctAmplitudes();
+    void fineHistogramMovesOnlyCyclesNearBounds();
+    void fileGivesTheSameSpectrumAsMemory();
+};
+
+void TestRainflow::cycles_data()
+{
+    QTest::addColumn<History>("history");
+    QTest::addColumn<double>("gate");
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<QString>("expected");
+
+    const History astm { -2, 1, -3, 5, -1, 3, -4, 4, -2 };
+    QTest::newRow("ASTM E1049-85 example, half cycles")
+        << astm << 0.0 << true << "3x0.5 4x1.5 6x0.5 8x1 9x0.5";
+    // The block repeated: the residue -2 1 -3 5 -4 4 -2 closes 3, 7 and 9 against the next pass.
+    QTest::newRow("ASTM E1049-85 example, repeated block")
+        << astm << 0.0 << false << "3x1 4x1 7x1 9x1";
+    QTest::newRow("two samples, half cycles") << History { 0, 1 } << 0.0 << true << "1x0.5";
+    QTest::newRow("two samples, repeated block") << History { 0, 1 } << 0.0 << false << "1x1";
+    QTest::newRow("equal values collapse")
+        << History { 0, 5, 5, 5, 0, 0, 5 } << 0.0 << true << "5x1.5";
+    QTest::newRow("samples between turning points are dropped")
+        << History { 0, 1, 2, 3, 2, 1, 0, 1, 2, 3 } << 0.0 << true << "3x1.5";
+    QTest::newRow("gate 0 keeps a small reversal")
+        << History { 0, 10, 9, 10.5, 0 } << 0.0 << true << "1x1 10.5x1";
+    QTest::newRow("gate drops a smaller reversal")
+        << History { 0, 10, 9, 10.5, 0 } << 2.0 << true << "10.5x1";
+    QTest::newRow("a reversal as large as the gate is kept")
+        << History { 0, 10, 9, 10.5, 0 } << 1.0 << true << "1x1 10.5x1";
+    // Within the gate at the start: the first turning point is the low the history rose from.
+    QTest::newRow("gate at the start")
+        << History { 0, -0.5, 0.3, 3, 0 } << 1.0 << true << "3x0.5 3.5x0.5";
+    QTest::newRow("gate at the end drops the last wiggle")
+        << History { 0, 4, 3.5 } << 1.0 << false << "4x1";
+}
+
+void TestRainflow::cycles()
+{
+    QFETCH(History, history);
+    QFETCH(double, gate);
+    QFETCH(bool, half);
+    QFETCH(QString, expected);
+    const auto rule = half ? ResidueRule::HalfCycles : ResidueRule::Repeat;
+    QCOMPARE(cycleText(CountCycles(view(history), gate, rule)), expected);
+}
+
+void TestRainflow::repeatEqualsRotatedHistory_data()
+{
+    QTest::addColumn<History>("history");
+    QTest::addColumn<double>("gate");
+
+    QTest::newRow("ASTM example") << History { -2, 1, -3, 5, -1, 3, -4, 4, -2 } << 0.0;
+    QTest::newRow("ends where it starts") << History { 0, 3, -1, 2, -2, 4, 1, 0 } << 0.0;
+    QTest::newRow("ends at its maximum") << History { 1, -3, 2, -1, 6 } << 0.0;
+    QTest::newRow("starts at its minimum, ends rising") << History { -5, 2, -1, 3, 0, 1, 4 } << 0.0;
+    QTest::newRow("first and last point on one slope") << History { 1, 4, -2, 3, -1, 0 } << 0.0;
+    QTest::newRow("gated, the last swing within the gate")
+        << History { 0, 6, 1, 4, 2, 7, 6.5 } << 1.0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        QTest::addRow("random walk %u", seed) << randomWalk(seed, 60 + 37 * seed, seed % 2) << 0.0;
+        QTest::addRow("random walk %u, gated", seed)
+            << randomWalk(seed, 60 + 37 * seed, seed % 2) << 1.5;
+    }
+}
+
+// Under the repeat rule the history is a block that repeats; so is the same block cut at its
+// highest turning point. Counted from there, the residue is max, min, max: the largest cycle.
+void TestRainflow::repeatEqualsRotatedHistory()
+{
+    QFETCH(History, history);
+    QFETCH(double, gate);
+    const auto top = std::max_element(history.begin(), history.end());
+    std::vector<double> rotated(top, history.end());
+    rotated.insert(rotated.end(), history.begin(), top + 1);
+
+    const auto expected = cycleCounts(CountCycles(rotated, gate, ResidueRule::HalfCycles));
+    const auto repeated = CountCycles(view(history), gate, ResidueRule::Repeat);
+    for (const RainflowCycle &c : repeated)
+        QCOMPARE(c.count, 1.0);
+    QCOMPARE(cycleCounts(repeated), expected);
+}
+
+void TestRainflow::piecesCountAsOneHistory_data()
+{
+    QTest::addColumn<int>("piece");
+    QTest::newRow("one sample at a time") << 1;
+    QTest::newRow("seven samples") << 7;
+    QTest::newRow("a thousand samples") << 1000;
+}
+
+// A file arrives in batches: the counter's state must carry over between them.
+void TestRainflow::piecesCountAsOneHistory()
+{
+    QFETCH(int, piece);
+    const History history = randomWalk(7, 20000, false);
+    for (ResidueRule rule : { ResidueRule::Repeat, ResidueRule::HalfCycles }) {
+        RainflowOptions options;
+        options.gate = 0.5;
+        options.residue = rule;
+        const RainflowResult whole = CountHistory(view(history), options);
+        RainflowCounter counter(options);
+        for (qsizetype i = 0; i < history.size(); i += piece)
+            counter.add(view(history).subspan(i, std::min<qsizetype>(piece, history.size() - i)));
+        const RainflowResult pieces = counter.finish();
+        QCOMPARE(pieces.samples, whole.samples);
+        QCOMPARE(pieces.turningPoints, whole.turningPoints);
+        QCOMPARE(pieces.cycles, whole.cycles);
+        QCOMPARE(pieces.levels.size(), whole.levels.size());
+        for (std::size_t i = 0; i < whole.levels.size(); ++i)
+            QCOMPARE(pieces.levels[i].count, whole.levels[i].count);
+        QCOMPARE(pieces.matrix.counts, whole.matrix.counts);
+    }
+}
+
+void TestRainflow::classBounds_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<QList<double>>("loads");
+    QTest::addColumn<QList<double>>("counts");
+
+    // Amplitudes 1, 2, 2.5, 4.
+    QTest::newRow("k=4: amplitudes on bounds 1, 2 and 4 stay in their class")
+        << 4 << QList<double> { 1, 2, 3, 4 } << QList<double> { 1, 1, 1, 1 };
+    QTest::newRow("k=8: empty classes are dropped")
+        << 8 << QList<double> { 1, 2, 2.5, 4 } << QList<double> { 1, 1, 1, 1 };
+    QTest::newRow("k=3: two amplitudes share a class")
+        << 3 << QList<double> { 4.0 / 3, 8.0 / 3, 4 } << QList<double> { 1, 2, 1 };
+    QTest::newRow("k=1: one level at the largest amplitude")
+        << 1 << QList<double> { 4 } << QList<double> { 4 };
+    QTest::newRow("k=20") << 20 << QList<double> { 1, 2, 2.6, 4 } << QList<double> { 1, 1, 1, 1 };
+}
+
+void TestRainflow::classBounds()
+{
+    QFETCH(int, levels);
+    QFETCH(QList<double>, loads);
+    QFETCH(QList<double>, counts);
+    for (ResidueRule rule : { ResidueRule::Repeat, ResidueRule::HalfCycles }) {
+        RainflowOptions options;
+        options.levels = levels;
+        options.residue = rule;
+        const RainflowResult r = CountHistory(view(kFourAmplitudes), options);
+        QCOMPARE(r.classUpper.size(), std::size_t(levels));
+        QCOMPARE(r.levels.size(), std::size_t(loads.size()));
+        double lower = -1;
+        for (qsizetype i = 0; i < loads.size(); ++i) {
+            const SpectrumLevel &level = r.levels[std::size_t(i)];
+            QVERIFY2(
+                std::fabs(level.load - loads[i]) < 1e-12, qPrintable(QString::number(level.load)));
+            QCOMPARE(level.count, counts[i]);
+            QCOMPARE(level.upper, level.load);
+            QVERIFY(level.lower < level.upper && level.lower > lower);
+            QVERIFY(std::fabs(level.upper - level.lower - 4.0 / levels) < 1e-12
+                || (levels == 20 && level.lower < level.upper));
+            lower = level.lower;
+        }
+    }
+}
+
+void TestRainflow::topBoundIsLargestAmplitude_data()
+{
+    QTest::addColumn<double>("peak");
+    QTest::addColumn<int>("levels");
+    // Amplitudes whose product and quotient by k do not come back exactly.
+    for (int k : { 3, 7, 11, 19 }) {
+        QTest::addRow("0.7 over %d levels", k) << 0.7 << k;
+        QTest::addRow("1e-3 / 3 over %d levels", k) << 1e-3 / 3 << k;
+        QTest::addRow("huge, %d levels", k) << 1.7e308 << k;
+    }
+}
+
+void TestRainflow::topBoundIsLargestAmplitude()
+{
+    QFETCH(double, peak);
+    QFETCH(int, levels);
+    RainflowOptions options;
+    options.levels = levels;
+    const History history { -peak, peak / 3, -peak / 5, peak };
+    const RainflowResult r = CountHistory(view(history), options);
+    QCOMPARE(r.classUpper.back(), r.maxAmplitude);
+    QCOMPARE(r.levels.back().load, r.maxAmplitude);
+    QVERIFY(std::isfinite(r.maxAmplitude));
+    QVERIFY(std::is_sorted(r.classUpper.begin(), r.classUpper.end()));
+}
+
+void TestRainflow::summaryAndMatrix()
+{
+    RainflowOptions options;
+    options.levels = 4;
+    options.residue = ResidueRule::HalfCycles;
+    const RainflowResult r = CountHistory(view(kFourAmplitudes), options);
+    QCOMPARE(r.samples, std::uint64_t(9));
+    QCOMPARE(r.turningPoints, std::uint64_t(9));
+    QCOMPARE(r.cycles, 4.0); // three whole cycles and the residue's two halves of range 8
+    QCOMPARE(r.maxAmplitude, 4.0);
+    QCOMPARE(r.minAmplitude, 1.0);
+    QVERIFY(r.exact);
+
+    // Ranges 2, 4, 5, 8 with means 1, 2, 2.5, 4; mean classes of 2 from the lowest point 0.
+    const RangeMeanMatrix &m = r.matrix;
+    QCOMPARE(m.rows, 4);
+    QCOMPARE(m.columns, 4);
+    QCOMPARE(m.rangeUpper, (std::vector<double> { 2, 4, 6, 8 }));
+    QCOMPARE(m.meanLower, 0.0);
+    QCOMPARE(m.meanUpper, (std::vector<double> { 2, 4, 6, 8 }));
+    const std::vector<double> expected { 1, 0, 0, 0, // range 2, mean 1
+        1, 0, 0, 0, // range 4, mean 2 on a bound: the lower column
+        0, 1, 0, 0, // range 5, mean 2.5
+        0, 1, 0, 0 }; // range 8, mean 4 on a bound
+    QCOMPARE(m.counts, expected);
+
+    // Rows add up to the levels.
+    const RainflowResult random = CountHistory(view(randomWalk(3, 5000, false)), {});
+    double total = 0;
+    for (int row = 0; row < random.matrix.rows; ++row) {
+        double sum = 0;
+        for (int column = 0; column < random.matrix.columns; ++column)
+            sum += random.matrix.at(row, column);
+        const auto level = std::find_if(random.levels.begin(), random.levels.end(),
+            [&](const SpectrumLevel &l) { return l.upper == random.classUpper[std::size_t(row)]; });
+        QCOMPARE(sum, level == random.levels.end() ? 0.0 : level->count);
+        total += sum;
+    }
+    QCOMPARE(total, random.cycles);
+}
+
+void TestRainflow::tooFewTurningPoints_data()
+{
+    QTest::addColumn<History>("history");
+    QTest::addColumn<double>("gate");
+    QTest::addColumn<QString>("message");
+    const QString constant = "The history has fewer than two turning points: it is constant.";
+    QTest::newRow("no samples") << History {} << 0.0 << "The history holds no values.";
+    QTest::newRow("one sample") << History { 3 } << 0.0 << constant;
+    QTest::newRow("constant") << History { 3, 3, 3, 3 } << 0.0 << constant;
+    QTest::newRow("every swing within the gate")
+        << History { 3, 3.5, 3, 3.4 } << 1.0
+        << "The history has fewer than two turning points: it is constant or all its swings are "
+           "smaller than the gate.";
+}
+
+void TestRainflow::tooFewTurningPoints()
+{
+    QFETCH(History, history);
+    QFETCH(double, gate);
+    QFETCH(QString, message);
+    for (ResidueRule rule : { ResidueRule::Repeat, ResidueRule::HalfCycles }) {
+        RainflowOptions options;
+        options.gate = gate;
+        options.residue = rule;
+        try {
+            CountHistory(view(history), options);
+            QFAIL("counted");
+        } catch (const HistoryError &e) {
+            QCOMPARE(QString(e.what()), message);
+        }
+    }
+}
+
+void TestRainflow::refusedOptionsAndSamples_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<double>("gate");
+    QTest::addColumn<double>("sample");
+    QTest::addColumn<QString>("message");
+    const QString levels = "The number of levels must be 1 to 20.";
+    const QString gate = "The gate must be a number of 0 or more.";
+    QTest::newRow("no levels") << 0 << 0.0 << 1.0 << levels;
+    QTest::newRow("21 levels") << 21 << 0.0 << 1.0 << levels;
+    QTest::newRow("negative gate") << 8 << -1.0 << 1.0 << gate;
+    QTest::newRow("gate NaN") << 8 << std::nan("") << 1.0 << gate;
+    QTest::newRow("infinite gate") << 8 << HUGE_VAL << 1.0 << gate;
+    QTest::newRow("a NaN sample") << 8 << 0.0 << std::nan("") << "Sample 3 is not a finite number.";
+    QTest::newRow("an infinite sample")
+        << 8 << 0.0 << -HUGE_VAL << "Sample 3 is not a finite number.";
+}
+
+void TestRainflow::refusedOptionsAndSamples()
+{
+    QFETCH(int, levels);
+    QFETCH(double, gate);
+    QFETCH(double, sample);
+    QFETCH(QString, message);
+    RainflowOptions options;
+    options.levels = levels;
+    options.gate = gate;
+    const History history { 0, 2, sample, 1 };
+    try {
+        CountHistory(view(history), options);
+        QFAIL("counted");
+    } catch (const HistoryError &e) {
+        QCOMPARE(QString(e.what()), message);
+    }
+}
+
+void TestRainflow::fineHistogramKeepsDistinctAmplitudes_data()
+{
+    QTest::addColumn<History>("history");
+    QTest::addColumn<int>("exactCycles");
+    QTest::newRow("whole-number walk, fine from the first cycle")
+        << randomWalk(11, 40000, true) << 0;
+    QTest::newRow("whole-number walk, fine after 500 cycles") << randomWalk(12, 40000, true) << 500;
+    // Small cycles first, then swings that grow: the histogram's span doubles many times.
+    History growing;
+    for (int i = 0; i < 3000; ++i)
+        growing << (i % 2) * 0.25;
+    for (int i = 1; i <= 15; ++i)
+        growing << -(1 << i) * 0.75 << (1 << i);
+    growing << 0 << 3 << 1 << 2;
+    QTest::newRow("span grows after the switch") << growing << 100;
+}
+
+// Amplitudes that differ by more than the finest bucket are kept apart: where the histogram holds
+// no two amplitudes in a bucket, it bins exactly as the exact list does.
+void TestRainflow::fineHistogramKeepsDistinctAmplitudes()
+{
+    QFETCH(History, history);
+    QFETCH(int, exactCycles);
+    for (ResidueRule rule : { ResidueRule::Repeat, ResidueRule::HalfCycles }) {
+        RainflowOptions exact;
+        exact.levels = 20;
+        exact.residue = rule;
+        RainflowOptions fine = exact;
+        fine.exactCycles = std::size_t(exactCycles);
+        const RainflowResult a = CountHistory(view(history), exact);
+        const RainflowResult b = CountHistory(view(history), fine);
+        QVERIFY(a.exact);
+        QVERIFY(!b.exact);
+        QCOMPARE(b.cycles, a.cycles);
+        QCOMPARE(b.maxAmplitude, a.maxAmplitude);
+        QCOMPARE(b.minAmplitude, a.minAmplitude);
+        QCOMPARE(b.levels.size(), a.levels.size());
+        for (std::size_t i = 0; i < a.levels.size(); ++i) {
+            QCOMPARE(b.levels[i].load, a.levels[i].load);
+            QCOMPARE(b.levels[i].count, a.levels[i].count);
+        }
+        double total = 0;
+        for (double c : b.matrix.counts)
+            total += c;
+        QCOMPARE(total, b.cycles);
+    }
+}
+
+// Continuous values: a bucket can straddle a bound; it goes to the class above, and only the
+// cycles within one bucket's width below a bound may move.
+void TestRainflow::fineHistogramMovesOnlyCyclesNearBounds()
+{
+    const History history = randomWalk(5, 200000, false);
+    RainflowOptions exact;
+    exact.levels = 20;
+    exact.residue = ResidueRule::HalfCycles;
+    RainflowOptions fine = exact;
+    fine.exactCycles = 1000;
+    const RainflowResult a = CountHistory(view(history), exact);
+    const RainflowResult b = CountHistory(view(history), fine);
+    QVERIFY(!b.exact);
+    QCOMPARE(b.cycles, a.cycles);
+    const double width = a.maxAmplitude / (1 << 18);
+    const auto cycles = CountCycles(view(history), exact.gate, exact.residue);
+    auto countAbove = [](const RainflowResult &r, double bound) {
+        double n = 0;
+        for (const SpectrumLevel &l : r.levels)
+            n += l.lower >= bound ? l.count : 0;
+        return n;
+    };
+    for (std::size_t i = 0; i + 1 < a.classUpper.size(); ++i) {
+        const double bound = a.classUpper[i];
+        double nearBelow = 0;
+        for (const RainflowCycle &c : cycles)
+            nearBelow += (c.range / 2 <= bound && c.range / 2 > bound - width) ? c.count : 0;
+        const double moved = countAbove(b, bound) - countAbove(a, bound);
+        QVERIFY2(moved >= 0 && moved <= nearBelow,
+            qPrintable(QString("bound %1: moved %2 of %3").arg(bound).arg(moved).arg(nearBelow)));
+    }
+}
+
+// The file is read in batches and counted as it streams; it must give what the same values in
+// memory give.
+void TestRainflow::fileGivesTheSameSpectrumAsMemory()
+{
+    const History history = randomWalk(21, 300000, false); // about 3 MB of text
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    {
+        QByteArray text = "time;force\n";
+        char line[64];
+        for (qsizetype i = 0; i < history.size(); ++i) {
+            const int n
+                = std::snprintf(line, sizeof line, "%lld;%.17g\n", (long long)i, history[i]);
+            text.append(line, n);
+        }
+        file.write(text);
+        file.flush();
+    }
+    HistoryFormat format;
+    format.columnName = "force";
+    RainflowOptions options;
+    options.levels = 12;
+    options.gate = 0.2;
+    std::uint64_t calls = 0, last = 0, total = 0;
+    ReadControl control;
+    control.progress = [&](std::uint64_t done, std::uint64_t size) {
+        QVERIFY(done >= last);
+        last = done;
+        total = size;
+        ++calls;
+    };
+    const RainflowResult fromFile
+        = CountHistoryFile(file.fileName().toStdString(), format, options, control);
+    const RainflowResult inMemory = CountHistory(view(history), options);
+    QVERIFY(calls > 2);
+    QCOMPARE(last, std::uint64_t(file.size()));
+    QCOMPARE(total, std::uint64_t(file.size()));
+    QCOMPARE(fromFile.samples, std::uint64_t(history.size()));
+    QCOMPARE(fromFile.turningPoints, inMemory.turningPoints);
+    QCOMPARE(fromFile.cycles, inMemory.cycles);
+    QCOMPARE(fromFile.classUpper, inMemory.classUpper);
+    QCOMPARE(fromFile.levels.size(), inMemory.levels.size());
+    for (std::size_t i = 0; i < inMemory.levels.size(); ++i)
+        QCOMPARE(fromFile.levels[i].count, inMemory.levels[i].count);
+
+    std::atomic<bool> cancel { false };
+    control.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
+    control.cancel = &cancel;
+    QVERIFY_THROWS_EXCEPTION(HistoryCancelled,
+        CountHistoryFile(file.fileName().toStdString(), format, options, control));
+}
+
+QTEST_GUILESS_MAIN(TestRainflow)
+#include "tst_rainflow.moc"

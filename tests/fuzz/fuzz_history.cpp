@@ -1,0 +1,81 @@
+// libFuzzer target: the history reader on any bytes, then counting and binning what it read.
+#include "core/Rainflow.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// What every part of the program that shows or uses a result may rely on.
+void checkResult(const RainflowResult &r, const RainflowOptions &options)
+{
+    if (r.classUpper.size() != std::size_t(options.levels) || r.levels.empty()
+        || r.levels.size() > r.classUpper.size())
+        std::abort();
+    if (r.classUpper.back() != r.maxAmplitude || !(r.minAmplitude > 0)
+        || r.minAmplitude > r.maxAmplitude)
+        std::abort();
+    double sum = 0;
+    double previous = 0;
+    for (const SpectrumLevel &l : r.levels) {
+        if (!(l.count > 0) || l.load != l.upper || !(l.lower < l.upper) || l.lower < previous)
+            std::abort();
+        previous = l.upper;
+        sum += l.count;
+    }
+    double cells = 0;
+    for (double c : r.matrix.counts)
+        cells += c;
+    if (sum != r.cycles || cells != r.cycles
+        || r.matrix.counts.size() != std::size_t(options.levels) * options.levels)
+        std::abort();
+    if (options.residue == ResidueRule::Repeat && r.cycles != std::floor(r.cycles))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte picks the options; the rest is the file.
+    const unsigned pick = data[0];
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    HistoryFormat format;
+    switch (pick % 4) {
+    case 0:
+        format.column = 1;
+        break;
+    case 1:
+        format.column = 2;
+        break;
+    case 2:
+        format.columnName = "b";
+        break;
+    default:
+        format.column = 3;
+        format.separator = static_cast<HistorySeparator>((pick >> 2) % 4);
+        break;
+    }
+    RainflowOptions options;
+    options.levels = 1 + static_cast<int>((pick >> 4) % 20);
+    options.gate = (pick & 0x40) ? 0.5 : 0;
+    options.residue = (pick & 0x80) ? ResidueRule::HalfCycles : ResidueRule::Repeat;
+    options.exactCycles
+        = (pick & 0x0C) == 0x0C ? 4 : 1 << 19; // the fine histogram too, now and then
+    try {
+        std::istringstream in(text);
+        checkResult(CountHistory(in, format, options), options);
+    } catch (const HistoryError &) {
+    }
+    try {
+        std::istringstream in(text);
+        PreviewHistory(in, 1 + pick % 50);
+    } catch (const HistoryError &) {
+    }
+    return 0;
+}
