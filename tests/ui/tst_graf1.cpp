@@ -7,6 +7,8 @@
 #include "results/Graf1Draw.h"
 #include "core/WoehlerGeometry.h"
 
+#include "../support/UiTestMain.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -295,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGraf1)
+VIZO_UI_TEST_MAIN(TestGraf1)
 #include "tst_graf1.moc"

@@ -6,6 +6,8 @@
 #include "results/Graf2.h"
 #include "results/Graf2Draw.h"
 
+#include "../support/UiTestMain.h"
+
 #include <QPainter>
 #include <QRadioButton>
 #include <QTest>
@@ -173,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGraf2)
+VIZO_UI_TEST_MAIN(TestGraf2)
 #include "tst_graf2.moc"

@@ -2,6 +2,8 @@
 #include "core/Global.h"
 #include "spectrum/Schema.h"
 
+#include "../support/UiTestMain.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -200,5 +202,5 @@ void TestSchema::paintBoxCopiesThePicture()
     QCOMPARE(box.picture(), spectrumSchema(c));
 }
 
-QTEST_MAIN(TestSchema)
+VIZO_UI_TEST_MAIN(TestSchema)
 #include "tst_schema.moc"

@@ -4,6 +4,8 @@
 #include "spectrum/SchemaCumulative.h"
 #include "core/FormulaSpectrum.h"
 
+#include "../support/UiTestMain.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -174,5 +176,5 @@ void TestSpektrumpFormula::schemaUnits()
     QVERIFY(renderFor(cycles).copy(320, 198, 50, 18) != image.copy(320, 198, 50, 18));
 }
 
-QTEST_MAIN(TestSpektrumpFormula)
+VIZO_UI_TEST_MAIN(TestSpektrumpFormula)
 #include "tst_spektrump_formula.moc"

@@ -148,10 +148,10 @@ void TForm1::connectControls()
 {
     for (int n = 1; n <= kRadioCount; ++n) {
         // A reaction runs when its button becomes selected, by a click or from code alike.
-        connect(RadioButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
+        connect(RadioButton(n), &QAbstractButton::toggled, this, vizo::guarded([this, n](bool on) {
             if (on)
                 RadioButtonClick(n);
-        });
+        }));
     }
     const std::pair<int, void (TForm1::*)()> commands[] = {
         { 1, &TForm1::Button1Click },
@@ -163,7 +163,8 @@ void TForm1::connectControls()
         { 8, &TForm1::Button8Click },
     };
     for (const auto &[n, handler] : commands)
-        connect(Button(n), &QPushButton::clicked, this, handler);
+        connect(Button(n), &QPushButton::clicked, this,
+            vizo::guarded([this, h = handler] { (this->*h)(); }));
 }
 
 void TForm1::setSaveAndPrintEnabled(bool enabled)
@@ -219,13 +220,11 @@ void TForm1::scheduleRefresh()
     if (m_refreshPending)
         return;
     m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshPending)
-                refreshFromCase();
-        },
-        Qt::QueuedConnection);
+    const auto refresh = [this] {
+        if (m_refreshPending)
+            refreshFromCase();
+    };
+    QMetaObject::invokeMethod(this, vizo::guarded(refresh), Qt::QueuedConnection);
 }
 
 void TForm1::FormShow()
@@ -251,8 +250,10 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    FormShow();
-    refreshFromCase();
+    vizo::runGuarded([this] {
+        FormShow();
+        refreshFromCase();
+    });
 }
 
 void TForm1::paintEvent(QPaintEvent *event)
@@ -261,7 +262,7 @@ void TForm1::paintEvent(QPaintEvent *event)
     // case. A field's own repaint (a typed key, the blinking cursor) covers only the field, so
     // text being typed is never replaced.
     if (event->rect().contains(rect()))
-        scheduleRefresh();
+        vizo::runGuarded([this] { scheduleRefresh(); });
     QWidget::paintEvent(event);
 }
 
@@ -270,7 +271,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow() && w->isModal() && isVisible())
-            scheduleRefresh();
+            vizo::runGuarded([this] { scheduleRefresh(); });
     }
     return false;
 }
