@@ -308,9 +308,17 @@ void TForm1::Button3Click() { QCoreApplication::exit(0); }
 
 void TForm1::Button4Click()
 {
-    LoadReport(m_case, this);
+    const bool loaded = LoadReport(m_case, this);
     setSaveAndPrintEnabled(true);
     refreshFromCase();
+    // The results in memory are still those of the case before the load; a save or a print
+    // would write them beside the loaded inputs. So the loaded case is calculated at once, after
+    // the refresh, whose reactions may still change it (the bearings' fixed Haibach exponent):
+    // the results are those Calculation would give now. When it cannot be calculated, the case
+    // holds a new case's results and there is nothing to save until a Calculation succeeds,
+    // which then tells the user why.
+    if (loaded && !CalculateOrClear(m_case))
+        setSaveAndPrintEnabled(false);
 }
 
 void TForm1::Button5Click() { SaveReport(m_case, this); }
