@@ -1,5 +1,7 @@
 #include "core/Engine.h"
 
+#include "core/Spectrum.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,4 +164,19 @@ void CalculateCase(CaseData& c)
     // 9. Safety factors.
     c.EnduranceSafety = quotient(sigmaC, smax);
     c.StaticSafety = quotient(c.StaticStrength, smax);
+}
+
+bool CalculateOrClear(CaseData &c)
+{
+    ClearResults(c);
+    if (IncompleteLevels(c))
+        return false;
+    try {
+        CalculateCase(c);
+    } catch (const ArithmeticError &) {
+        // What the engine wrote before the fault belongs to no finished calculation.
+        ClearResults(c);
+        return false;
+    }
+    return true;
 }

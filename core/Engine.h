@@ -15,3 +15,9 @@ public:
 // Turns the inputs of the case into per-level loads, counts and damages and the results of one
 // pass. Throws ArithmeticError at the step where a fault happens; what was written stays.
 void CalculateCase(CaseData &c);
+
+// Calculates the case as Calculation does, but tells nobody why it cannot: true when the
+// spectrum is complete (IncompleteLevels) and CalculateCase ran through. Otherwise the case holds
+// the results of a new case (ClearResults). Either way nothing of an earlier case's results is
+// left, not even on the levels above the level count.
+bool CalculateOrClear(CaseData &c);

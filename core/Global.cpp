@@ -47,3 +47,18 @@ void ResetCaseData(CaseData &c)
     // Number texts never consult the locale (see NumberText.h), so "." is the decimal
     // separator for the whole process without touching any global state here.
 }
+
+void ClearResults(CaseData &c)
+{
+    c.RelativeLoads = {};
+    c.LevelLoads = {};
+    c.ClassCycles = {};
+    c.CumulativeCycles = {};
+    c.LevelDamage = {};
+    c.DamageSum = {};
+    c.ServiceLife = {};
+    c.EquivalentLoad = {};
+    c.RelEquivalentLoad = {};
+    c.EnduranceSafety = 0;
+    c.StaticSafety = 0;
+}

@@ -77,3 +77,7 @@ struct CaseData {
 // Gives the case its defaults; leaves RelativeStaticFactor, the derived arrays, the results,
 // the working values and the spectrum slots 5..19 alone.
 void ResetCaseData(CaseData &c);
+
+// Gives the case the results of a new case: the derived arrays of all 20 levels, the damages,
+// lives, equivalent loads and safety factors are 0 again. The inputs stay.
+void ClearResults(CaseData &c);

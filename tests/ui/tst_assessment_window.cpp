@@ -9,6 +9,7 @@
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"
+#include "UiTestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAssessmentWindow)
+VIZO_UI_TEST_MAIN(TestAssessmentWindow)
 #include "tst_assessment_window.moc"

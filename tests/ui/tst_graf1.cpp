@@ -9,6 +9,8 @@
 #include "results/Graf1.h"
 #include "results/Graf1Draw.h"
 
+#include "UiTestMain.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -204,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGraf1)
+VIZO_UI_TEST_MAIN(TestGraf1)
 #include "tst_graf1.moc"

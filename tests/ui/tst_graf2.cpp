@@ -7,6 +7,8 @@
 #include "results/Graf2.h"
 #include "results/Graf2Draw.h"
 
+#include "UiTestMain.h"
+
 #include <QPainter>
 #include <QRadioButton>
 #include <QTest>
@@ -135,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGraf2)
+VIZO_UI_TEST_MAIN(TestGraf2)
 #include "tst_graf2.moc"

@@ -1,6 +1,8 @@
 // The help window of the spectrum windows.
 #include "SpektrumFixture.h"
 
+#include "UiTestMain.h"
+
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -95,5 +97,5 @@ void TestHelp::returnFromHelpRewritesTheFields()
     QCOMPARE(fx.edit(3)->text(), QStringLiteral("2E+4"));
 }
 
-QTEST_MAIN(TestHelp)
+VIZO_UI_TEST_MAIN(TestHelp)
 #include "tst_help.moc"

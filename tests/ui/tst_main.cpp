@@ -2,6 +2,8 @@
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
 #include "MainWindowFixture.h"
 
+#include "UiTestMain.h"
+
 #include <QFrame>
 #include <QLabel>
 
@@ -361,5 +363,5 @@ void TestMainWindow::trigger()
     QCOMPARE(m.savePrint(), QStringLiteral("enabled"));
 }
 
-QTEST_MAIN(TestMainWindow)
+VIZO_UI_TEST_MAIN(TestMainWindow)
 #include "tst_main.moc"

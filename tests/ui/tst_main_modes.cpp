@@ -4,6 +4,8 @@
 
 #include "results/Vysljedn.h"
 
+#include "UiTestMain.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -488,11 +490,6 @@ void TestMainModes::dataFromFileCancelled()
     QCOMPARE(m.w().Edit(1)->text(), QStringLiteral("600.0"));
 }
 
-int main(int argc, char **argv)
-{
-    vizo::Application app(argc, argv);
-    TestMainModes test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIZO_UI_TEST_MAIN(TestMainModes)
 
 #include "tst_main_modes.moc"

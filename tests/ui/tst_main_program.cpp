@@ -8,6 +8,8 @@
 #include "results/Vysljedn.h"
 #include "spectrum/Helpspektrum.h"
 
+#include "UiTestMain.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -190,11 +192,6 @@ void TestMainProgram::closeBoxEndsTheProgram()
     QVERIFY(!m.w().isVisible());
 }
 
-int main(int argc, char **argv)
-{
-    vizo::Application app(argc, argv);
-    TestMainProgram test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIZO_UI_TEST_MAIN(TestMainProgram)
 
 #include "tst_main_program.moc"

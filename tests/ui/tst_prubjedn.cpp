@@ -5,6 +5,8 @@
 #include "results/Graf2.h"
 #include "results/Prubjedn.h"
 
+#include "UiTestMain.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -183,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrubjedn)
+VIZO_UI_TEST_MAIN(TestPrubjedn)
 #include "tst_prubjedn.moc"

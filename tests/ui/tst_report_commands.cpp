@@ -3,6 +3,8 @@
 #include "report/Soubory.h"
 #include "commands/ReportCommands.h"
 
+#include "UiTestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -332,8 +334,8 @@ void TestReportCommands::unreadableFileGoesToTheErrorReport()
         CaseData c = exampleCase();
         c.EnduranceLimit = 222;
         vizo::BoxCapture capture;
-        // Thrown from an event handler, the error reaches the general error report.
-        QTimer::singleShot(0, this, [&] { LoadReportFrom(c, nullptr, name); });
+        // Thrown in a handler, the error reaches the general error report at the handler's edge.
+        QTimer::singleShot(0, this, vizo::guarded([&] { LoadReportFrom(c, nullptr, name); }));
         QTRY_COMPARE(capture.boxes.size(), 1);
         QCOMPARE(capture.boxes[0].caption, vizo::kTitle);
         QVERIFY2(capture.boxes[0].text.contains(name), qPrintable(capture.boxes[0].text));
@@ -373,18 +375,13 @@ void TestReportCommands::printWithoutPrinter()
         QSKIP("This system has a default printer");
     CaseData c = exampleCase();
     vizo::BoxCapture capture;
-    QTimer::singleShot(0, this, [&] { PrintReport(c, nullptr); });
+    QTimer::singleShot(0, this, vizo::guarded([&] { PrintReport(c, nullptr); }));
     QTRY_COMPARE(capture.boxes.size(), 1);
     QCOMPARE(
         capture.boxes[0].text, QString("The report cannot be printed: no printer is installed."));
     QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
 }
 
-int main(int argc, char **argv)
-{
-    vizo::Application app(argc, argv);
-    TestReportCommands test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIZO_UI_TEST_MAIN(TestReportCommands)
 
 #include "tst_report_commands.moc"

@@ -6,6 +6,8 @@
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"
 
+#include "UiTestMain.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -249,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResults)
+VIZO_UI_TEST_MAIN(TestResults)
 #include "tst_results.moc"

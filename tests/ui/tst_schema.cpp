@@ -3,6 +3,8 @@
 #include "core/Global.h"
 #include "spectrum/Schema.h"
 
+#include "UiTestMain.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -194,5 +196,5 @@ void TestSchema::paintBoxCopiesThePicture()
     QCOMPARE(box.picture(), spectrumSchema(c));
 }
 
-QTEST_MAIN(TestSchema)
+VIZO_UI_TEST_MAIN(TestSchema)
 #include "tst_schema.moc"

@@ -1,6 +1,8 @@
 // The direct-entry grid: the cell checks, the level count, the rated load and "Multiple axis x".
 #include "SpektrumFixture.h"
 
+#include "UiTestMain.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -440,5 +442,5 @@ void TestSpektrumGrid::realBoxClosedFromTimer()
     QCOMPARE(int(fx.c.LevelCount), 5);
 }
 
-QTEST_MAIN(TestSpektrumGrid)
+VIZO_UI_TEST_MAIN(TestSpektrumGrid)
 #include "tst_spektrum_grid.moc"

@@ -5,6 +5,8 @@
 
 #include "spectrum/Schema.h"
 
+#include "UiTestMain.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -455,5 +457,5 @@ void TestSpektrumModes::helpByF1()
     QCOMPARE(fx.help->Memo1->toPlainText(), TForm6::helpLines().join(QLatin1Char('\n')));
 }
 
-QTEST_MAIN(TestSpektrumModes)
+VIZO_UI_TEST_MAIN(TestSpektrumModes)
 #include "tst_spektrum_modes.moc"

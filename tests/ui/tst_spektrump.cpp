@@ -7,6 +7,8 @@
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
 
+#include "UiTestMain.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -640,5 +642,5 @@ void TestSpektrump::paintBoxShowsSchema()
     QCOMPARE(box->picture(), expected);
 }
 
-QTEST_MAIN(TestSpektrump)
+VIZO_UI_TEST_MAIN(TestSpektrump)
 #include "tst_spektrump.moc"

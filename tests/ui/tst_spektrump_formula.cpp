@@ -3,6 +3,8 @@
 #include "spectrum/Schema.h"
 #include "spectrum/SchemaCumulative.h"
 
+#include "UiTestMain.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -103,5 +105,5 @@ void TestSpektrumpFormula::schemaUnits()
     QVERIFY(renderFor(cycles).copy(320, 198, 50, 18) != image.copy(320, 198, 50, 18));
 }
 
-QTEST_MAIN(TestSpektrumpFormula)
+VIZO_UI_TEST_MAIN(TestSpektrumpFormula)
 #include "tst_spektrump_formula.moc"

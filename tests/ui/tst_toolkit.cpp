@@ -2,6 +2,8 @@
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
 #include "toolkit/Toolkit.h"
 
+#include "UiTestMain.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <QPointer>
 
 #include <memory>
 #include <stdexcept>
@@ -54,6 +58,26 @@ struct Fixture {
     }
 };
 
+// Where program code runs under Qt's frames.
+enum Entry { Signal, FieldLeave, KeyPreview, PressHook, PressEnd, QueuedCall };
+
+// Any event sent to it fails: an exception thrown straight into QApplication::notify.
+class Thrower : public QObject {
+protected:
+    bool event(QEvent *) override { throw std::runtime_error("Disk full"); }
+};
+
+QString g_escaped;
+
+// Puts the tests' escape handler back however the test ends.
+struct EscapeHandlerSwap {
+    explicit EscapeHandlerSwap(vizo::Application::EscapeHandler handler)
+    {
+        vizo::Application::setEscapeHandler(handler);
+    }
+    ~EscapeHandlerSwap() { vizo::Application::setEscapeHandler(&vizo::test::failOnEscape); }
+};
+
 } // namespace
 
 class TestToolkit : public QObject {
@@ -63,6 +87,9 @@ private slots:
     void errorReportText_data();
     void errorReportText();
     void exceptionFromClickIsReported();
+    void everyEntryPointReports_data();
+    void everyEntryPointReports();
+    void notifyIsOnlyTheLastNet();
     void boxCaptureNests();
     void tabIntoRefusal();
     void enterChecksWithoutMoving();
@@ -108,12 +135,12 @@ void TestToolkit::exceptionFromClickIsReported()
     button->resize(80, 30);
     int after = 0;
     int runs = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] {
+    QObject::connect(button, &QPushButton::clicked, vizo::guarded([&] {
         ++runs;
         if (runs == 1)
             throw std::runtime_error("Disk full");
         ++after;
-    });
+    }));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -129,6 +156,114 @@ void TestToolkit::exceptionFromClickIsReported()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(after, 1);
     QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestToolkit::everyEntryPointReports_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("a signal's argument") << int(Signal);
+    QTest::newRow("a field's check on leave") << int(FieldLeave);
+    QTest::newRow("a key preview") << int(KeyPreview);
+    QTest::newRow("a press hook") << int(PressHook);
+    QTest::newRow("the end of a press") << int(PressEnd);
+    QTest::newRow("a queued call") << int(QueuedCall);
+}
+
+void TestToolkit::everyEntryPointReports()
+{
+    QFETCH(int, entry);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    auto *button = new QPushButton(QStringLiteral("Go"), &window);
+    layout->addWidget(field);
+    layout->addWidget(next);
+    layout->addWidget(button);
+    // Press hooks and press ends stay for the rest of the run: they hold the button weakly and
+    // share the count.
+    auto runs = std::make_shared<int>(0);
+    const auto fail = [runs] {
+        ++*runs;
+        throw std::runtime_error("Disk full");
+    };
+    const QPointer<QPushButton> target = button;
+    switch (entry) {
+    case Signal:
+        button->setCheckable(true);
+        QObject::connect(button, &QPushButton::toggled, vizo::guarded([fail](bool on) {
+            if (on)
+                fail();
+        }));
+        break;
+    case FieldLeave:
+        vizo::watchField(
+            field,
+            [fail]() -> bool {
+                fail();
+                return true;
+            },
+            vizo::OnLeave);
+        break;
+    case KeyPreview:
+        vizo::installKeyPreview(&window, { Qt::Key_F1 }, [fail](int) { fail(); });
+        break;
+    case PressHook:
+        vizo::addPressHook([fail, target](QWidget *pressed) {
+            if (target && pressed == target)
+                fail();
+        });
+        break;
+    case PressEnd:
+        vizo::afterPressEnds(button, fail);
+        break;
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+
+    vizo::BoxCapture boxes;
+    switch (entry) {
+    case FieldLeave:
+        QTest::keyClick(field, Qt::Key_Tab);
+        break;
+    case KeyPreview:
+        QTest::keyClick(field, Qt::Key_F1);
+        break;
+    case QueuedCall:
+        QMetaObject::invokeMethod(&window, vizo::guarded(fail), Qt::QueuedConnection);
+        break;
+    default:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    }
+    QTRY_COMPARE(*runs, 1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].caption, vizo::kTitle);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Disk full."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    // A check that failed has not accepted the value: the field keeps the focus.
+    if (entry == FieldLeave)
+        QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestToolkit::notifyIsOnlyTheLastNet()
+{
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    {
+        const EscapeHandlerSwap swap([](const QString &what) { g_escaped = what; });
+        QCoreApplication::sendEvent(&thrower, &event);
+        QCOMPARE(g_escaped, QStringLiteral("Disk full"));
+    }
+    // In the program, with no handler, the net reports the error as the handlers do.
+    const EscapeHandlerSwap swap(nullptr);
+    vizo::BoxCapture boxes;
+    QCoreApplication::sendEvent(&thrower, &event);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].caption, vizo::kTitle);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Disk full."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 }
 
 void TestToolkit::boxCaptureNests()
@@ -307,11 +442,6 @@ void TestToolkit::enterPressesOnlyAFocusedButton()
     QCOMPARE(okClicks, 0);
 }
 
-int main(int argc, char **argv)
-{
-    vizo::Application app(argc, argv);
-    TestToolkit test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIZO_UI_TEST_MAIN(TestToolkit)
 
 #include "tst_toolkit.moc"

@@ -117,16 +117,16 @@ void SaveReportTo(CaseData &c, const QString &fileName)
 
 QString LastSavedFileName() { return g_lastSaveName; }
 
-void LoadReport(CaseData &c, QWidget *mainWindow)
+bool LoadReport(CaseData &c, QWidget *mainWindow)
 {
     const QString fileName = chooseFile(mainWindow, QFileDialog::AcceptOpen, g_lastOpenName);
     if (fileName.isEmpty())
-        return;
+        return false;
     g_lastOpenName = fileName;
-    LoadReportFrom(c, mainWindow, fileName);
+    return LoadReportFrom(c, mainWindow, fileName);
 }
 
-void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
+bool LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
 {
     // A pipe or a device (typed into the dialog) would block the open or never end; only a
     // regular file can hold a report.
@@ -153,10 +153,11 @@ void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
         ResetCaseData(c);
         if (mainWindow)
             mainWindow->update();
-        return;
+        return false;
     }
     c.LoadedFromFile = 1;
     c.SkipModeClick = 1;
+    return true;
 }
 
 std::string PrintedReportText(CaseData &c)

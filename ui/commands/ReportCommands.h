@@ -11,7 +11,8 @@ struct CaseData;
 // The save dialog, then the report written atomically; a failure goes to the general error report.
 void SaveReport(CaseData &c, QWidget *mainWindow);
 // The open dialog, then the report read back; a refused file resets the case and repaints.
-void LoadReport(CaseData &c, QWidget *mainWindow);
+// True when a report was read into the case (not when cancelled or refused).
+bool LoadReport(CaseData &c, QWidget *mainWindow);
 // The printed report to the default printer, job "Trvex".
 void PrintReport(CaseData &c, QWidget *mainWindow);
 
@@ -22,8 +23,9 @@ void SaveReportTo(CaseData &c, const QString &fileName);
 
 // What LoadReport does once a file is chosen. Throws std::runtime_error when the file cannot be
 // opened or read (the case stays as it was); a file the report reader refuses takes the failure
-// path: the "Loading" box, the default case and a repaint of the main window.
-void LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName);
+// path: the "Loading" box, the default case and a repaint of the main window, and false.
+// True when the report was read into the case.
+bool LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName);
 
 // The name last chosen in the save dialog during this run; empty before the first save.
 QString LastSavedFileName();

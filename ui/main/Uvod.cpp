@@ -149,10 +149,10 @@ void TForm1::connectControls()
 {
     for (int n = 1; n <= kRadioCount; ++n) {
         // A reaction runs when its button becomes selected, by a click or from code alike.
-        connect(RadioButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
+        connect(RadioButton(n), &QAbstractButton::toggled, this, vizo::guarded([this, n](bool on) {
             if (on)
                 RadioButtonClick(n);
-        });
+        }));
     }
     const std::pair<int, void (TForm1::*)()> commands[] = {
         { 1, &TForm1::Button1Click },
@@ -164,7 +164,8 @@ void TForm1::connectControls()
         { 8, &TForm1::Button8Click },
     };
     for (const auto &[n, handler] : commands)
-        connect(Button(n), &QPushButton::clicked, this, handler);
+        connect(Button(n), &QPushButton::clicked, this,
+            vizo::guarded([this, h = handler] { (this->*h)(); }));
 }
 
 void TForm1::setSaveAndPrintEnabled(bool enabled)
@@ -214,13 +215,11 @@ void TForm1::scheduleRefresh()
     if (m_refreshPending)
         return;
     m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshPending)
-                refreshFromCase();
-        },
-        Qt::QueuedConnection);
+    const auto refresh = [this] {
+        if (m_refreshPending)
+            refreshFromCase();
+    };
+    QMetaObject::invokeMethod(this, vizo::guarded(refresh), Qt::QueuedConnection);
 }
 
 void TForm1::FormShow()
@@ -246,8 +245,10 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    FormShow();
-    refreshFromCase();
+    vizo::runGuarded([this] {
+        FormShow();
+        refreshFromCase();
+    });
 }
 
 void TForm1::paintEvent(QPaintEvent *event)
@@ -256,7 +257,7 @@ void TForm1::paintEvent(QPaintEvent *event)
     // case. A field's own repaint (a typed key, the blinking cursor) covers only the field, so
     // text being typed is never replaced.
     if (event->rect().contains(rect()))
-        scheduleRefresh();
+        vizo::runGuarded([this] { scheduleRefresh(); });
     QWidget::paintEvent(event);
 }
 
@@ -265,7 +266,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow() && w->isModal() && isVisible())
-            scheduleRefresh();
+            vizo::runGuarded([this] { scheduleRefresh(); });
     }
     return false;
 }
@@ -302,9 +303,17 @@ void TForm1::Button3Click() { QCoreApplication::exit(0); }
 
 void TForm1::Button4Click()
 {
-    LoadReport(m_case, this);
+    const bool loaded = LoadReport(m_case, this);
     setSaveAndPrintEnabled(true);
     refreshFromCase();
+    // The results in memory are still those of the case before the load; a save or a print
+    // would write them beside the loaded inputs. So the loaded case is calculated at once, after
+    // the refresh, whose reactions may still change it (the bearings' fixed Haibach exponent):
+    // the results are those Calculation would give now. When it cannot be calculated, the case
+    // holds a new case's results and there is nothing to save until a Calculation succeeds,
+    // which then tells the user why.
+    if (loaded && !CalculateOrClear(m_case))
+        setSaveAndPrintEnabled(false);
 }
 
 void TForm1::Button5Click() { SaveReport(m_case, this); }

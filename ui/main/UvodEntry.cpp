@@ -30,7 +30,12 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        return event->type() == QEvent::KeyPress && m_onPress(static_cast<QKeyEvent *>(event));
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // A key whose handling failed does nothing more once the error is reported.
+        bool swallowed = true;
+        vizo::runGuarded([&] { swallowed = m_onPress(static_cast<QKeyEvent *>(event)); });
+        return swallowed;
     }
 
 private:

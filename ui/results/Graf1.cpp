@@ -56,10 +56,10 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
         button->adjustSize();
         group->addButton(button);
         m_spectrumButtons[i] = button;
-        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+        connect(button, &QRadioButton::toggled, this, vizo::guarded([this](bool checked) {
             if (checked)
                 m_paintBox->update();
-        });
+        }));
     }
     vizo::setTextColour(m_spectrumButtons[1], Qt::red);
     m_spectrumButtons[0]->setChecked(true);
@@ -71,8 +71,8 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
         box->adjustSize();
         vizo::setTextColour(box, vizo::kHypothesisColours[h]);
         box->setChecked(true);
-        connect(
-            box, &QCheckBox::toggled, this, [this, h](bool checked) { CheckBoxClick(h, checked); });
+        connect(box, &QCheckBox::toggled, this,
+            vizo::guarded([this, h](bool checked) { CheckBoxClick(h, checked); }));
         CheckBoxes[h] = box;
     }
 
@@ -80,7 +80,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(555, 422, 98, 36);
     back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 699, 517, true);

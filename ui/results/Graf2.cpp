@@ -50,10 +50,10 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
         button->adjustSize();
         vizo::setTextColour(button, vizo::kHypothesisColours[h]);
         group->addButton(button);
-        connect(button, &QRadioButton::toggled, this, [this, h](bool checked) {
+        connect(button, &QRadioButton::toggled, this, vizo::guarded([this, h](bool checked) {
             if (checked)
                 RadioButtonClick(h);
-        });
+        }));
         m_buttons[h] = button;
     }
 
@@ -61,7 +61,7 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(577, 413, 76, 33);
     back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 697, 485, true);
@@ -71,7 +71,7 @@ const QImage &TForm4::picture() const { return m_paintBox->picture(); }
 
 void TForm4::showEvent(QShowEvent *event)
 {
-    FormShow();
+    vizo::runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
 }
 

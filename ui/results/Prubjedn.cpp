@@ -75,15 +75,15 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     graph->setObjectName(QStringLiteral("Button2"));
     graph->setGeometry(603, 7, 88, 37);
     graph->setAutoDefault(false);
-    connect(graph, &QPushButton::clicked, this, [this] {
+    connect(graph, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form4)
             m_forms.Form4->exec();
-    });
+    }));
     auto *back = new QPushButton(QStringLiteral("Back"), this);
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(604, 62, 88, 37);
     back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, kWidth, 195, true);
@@ -91,7 +91,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
 
 void TForm3::showEvent(QShowEvent *event)
 {
-    FormPaint();
+    vizo::runGuarded([this] { FormPaint(); });
     QDialog::showEvent(event);
 }
 

@@ -137,15 +137,15 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         made[i]->setGeometry(buttons[i].x, 333, 120, 42);
         made[i]->setAutoDefault(false);
     }
-    connect(made[0], &QPushButton::clicked, this, [this] {
+    connect(made[0], &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form5)
             m_forms.Form5->exec();
-    });
-    connect(made[1], &QPushButton::clicked, this, [this] {
+    }));
+    connect(made[1], &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form3)
             m_forms.Form3->exec();
-    });
-    connect(made[2], &QPushButton::clicked, this, &QDialog::reject);
+    }));
+    connect(made[2], &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     // In the free corner left of the row, level with it, so that no control moves.
     auto *assessment = new QPushButton(QStringLiteral("Assessment..."), this);
@@ -164,7 +164,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
 
 void TForm2::showEvent(QShowEvent *event)
 {
-    FormShow();
+    vizo::runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
 }
 

@@ -66,7 +66,7 @@ bool TSpektrum_F::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && m_case.CurrentCell >= 2
             && m_case.CurrentCell <= 21)
-            UpdateSpectrumLength();
+            vizo::runGuarded([this] { UpdateSpectrumLength(); });
     }
     return QDialog::eventFilter(watched, event);
 }

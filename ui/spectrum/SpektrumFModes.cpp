@@ -50,20 +50,20 @@ LoadLetters loadLetters(const CaseData &c)
 void TSpektrum_F::wireControls()
 {
     const auto onSelect = [this](QRadioButton *button, void (TSpektrum_F::*handler)()) {
-        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+        connect(button, &QRadioButton::toggled, this, vizo::guarded([this, handler](bool on) {
             if (on)
                 (this->*handler)();
-        });
+        }));
     };
     onSelect(RadioButton3, &TSpektrum_F::RadioButton3Click);
     onSelect(m_relative, &TSpektrum_F::RadioButton11Click);
     onSelect(RadioButton8, &TSpektrum_F::RadioButton8Click);
     onSelect(m_class, &TSpektrum_F::RadioButton9Click);
 
-    connect(m_reset, &QPushButton::clicked, this, &TSpektrum_F::Button1Click);
-    connect(m_ok, &QPushButton::clicked, this, &TSpektrum_F::Button2Click);
-    connect(m_help, &QPushButton::clicked, this, &TSpektrum_F::Button3Click);
-    connect(m_esc, &QPushButton::clicked, this, &TSpektrum_F::Button4Click);
+    connect(m_reset, &QPushButton::clicked, this, vizo::guarded([this] { Button1Click(); }));
+    connect(m_ok, &QPushButton::clicked, this, vizo::guarded([this] { Button2Click(); }));
+    connect(m_help, &QPushButton::clicked, this, vizo::guarded([this] { Button3Click(); }));
+    connect(m_esc, &QPushButton::clicked, this, vizo::guarded([this] { Button4Click(); }));
 
     // A press on Reset, Help or Esc switches the cell checks off, so that a user standing in a
     // refused cell can still reset, read the help or leave. The mode switches keep the check:
@@ -141,8 +141,10 @@ void TSpektrum_F::showEvent(QShowEvent *event)
 {
     m_activateOnReturn = false;
     m_uncheckedCell = 0;
-    FormActivate();
-    FormPaint();
+    vizo::runGuarded([this] {
+        FormActivate();
+        FormPaint();
+    });
     QDialog::showEvent(event);
 }
 
@@ -155,9 +157,9 @@ bool TSpektrum_F::event(QEvent *event)
         m_activateOnReturn = now && now != this && !qobject_cast<QMessageBox *>(now);
     } else if (event->type() == QEvent::WindowActivate && m_activateOnReturn) {
         m_activateOnReturn = false;
-        FormActivate();
+        vizo::runGuarded([this] { FormActivate(); });
         if (m_uncheckedCell != 0)
-            QTimer::singleShot(0, this, [this] { checkSkippedCell(); });
+            QTimer::singleShot(0, this, vizo::guarded([this] { checkSkippedCell(); }));
     }
     return QDialog::event(event);
 }
@@ -169,7 +171,7 @@ void TSpektrum_F::paintEvent(QPaintEvent *event)
         || RadioButton8->isChecked() != m_case.CumulativeInput;
     if (differs && !m_syncQueued) {
         m_syncQueued = true;
-        QTimer::singleShot(0, this, [this] { FormPaint(); });
+        QTimer::singleShot(0, this, vizo::guarded([this] { FormPaint(); }));
     }
 }
 

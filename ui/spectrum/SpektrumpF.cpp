@@ -45,9 +45,9 @@ TSpektrump_F::TSpektrump_F(CaseData &c, Forms &f, QWidget *parent)
     vizo::setFixedFrame(this, 670, 551, false);
     buildControls();
     connectChecks();
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button2, &QPushButton::clicked, this, vizo::guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, vizo::guarded([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, vizo::guarded([this] { Button4Click(); }));
     // The main window's press watch sets a flag on a press of Help or Esc; it lasts for that
     // press only, so a press released outside the button does not leave the grid's checks off.
     vizo::afterPressEnds(Button3, [this] { m_case.SuppressExitCheck[1] = 0; });
@@ -102,14 +102,14 @@ bool TSpektrump_F::event(QEvent *e)
         if (m_skipActivation)
             m_skipActivation = false;
         else
-            FormActivate();
+            vizo::runGuarded([this] { FormActivate(); });
     }
     return QDialog::event(e);
 }
 
 void TSpektrump_F::paintEvent(QPaintEvent *e)
 {
-    FormPaint();
+    vizo::runGuarded([this] { FormPaint(); });
     QDialog::paintEvent(e);
 }
 

@@ -116,11 +116,14 @@ PaintBox::PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *pa
 
 void PaintBox::paintEvent(QPaintEvent *)
 {
-    {
-        QPainter off(&m_picture);
-        m_draw(off);
-    }
-    QPainter(this).drawImage(0, 0, m_picture);
+    // A drawing that fails ends its painter before the error is reported.
+    runGuarded([this] {
+        {
+            QPainter off(&m_picture);
+            m_draw(off);
+        }
+        QPainter(this).drawImage(0, 0, m_picture);
+    });
 }
 
 } // namespace vizo

@@ -84,20 +84,54 @@ void reportError(const std::exception &e)
     showBox(kTitle, errorReportText(QString::fromUtf8(e.what())), QMessageBox::Critical);
 }
 
+void reportCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            reportError(e);
+        } catch (...) {
+            reportError(std::runtime_error("Unknown error"));
+        }
+    } catch (...) {
+        // The box itself failed (no memory left for it): there is nothing more to tell the user
+        // with, and the program goes on.
+    }
+}
+
+namespace {
+    Application::EscapeHandler g_escapeHandler = nullptr;
+
+    QString currentExceptionText()
+    {
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+            return QStringLiteral("Unknown error");
+        }
+    }
+}
+
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(kTitle);
 }
 
+void Application::setEscapeHandler(EscapeHandler handler) { g_escapeHandler = handler; }
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        reportError(e);
     } catch (...) {
-        reportError(std::runtime_error("Unknown error"));
+        if (g_escapeHandler)
+            g_escapeHandler(currentExceptionText());
+        else
+            reportCurrentException();
     }
     return true;
 }
@@ -172,7 +206,10 @@ private:
         struct Done {
             ~Done() { g_checkRunning = false; }
         } done;
-        return m_check();
+        // A check that fails with an error has not accepted the value: once the error is
+        // reported, the field keeps the focus as after a refusal.
+        bool accepted = false;
+        return runGuarded([this, &accepted] { accepted = m_check(); }) && accepted;
     }
 
     void onFocusOut(Qt::FocusReason reason)
@@ -326,7 +363,7 @@ FieldCheck *watchField(QLineEdit *field, std::function<bool()> check, CheckTrigg
 
 void addPressHook(std::function<void(QWidget *target)> hook)
 {
-    InputWatch::instance().hooks.push_back(std::move(hook));
+    InputWatch::instance().hooks.push_back(guarded(std::move(hook)));
 }
 
 namespace {
@@ -401,13 +438,14 @@ namespace {
 
 void afterPressEnds(QWidget *button, std::function<void()> done)
 {
-    InputWatch::instance().swallowed.emplace_back(button, done);
-    new PressEnd(button, std::move(done));
+    std::function<void()> safe = guarded(std::move(done));
+    InputWatch::instance().swallowed.emplace_back(button, safe);
+    new PressEnd(button, std::move(safe));
 }
 
 void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease)
 {
-    new KeyPreview(window, std::move(keys), std::move(onRelease));
+    new KeyPreview(window, std::move(keys), guarded(std::move(onRelease)));
 }
 
 // ---- Fonts and frames ----------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QDialog;
 class QLineEdit;
@@ -73,12 +75,48 @@ QString errorReportText(const QString &message);
 // icon and OK. The program goes on with the state the handler left.
 void reportError(const std::exception &e);
 
-// The application object: every exception that escapes an event handler ends up in notify(),
-// which reports it and lets the program go on.
+// Reports the exception being handled, from inside a catch block; never throws.
+void reportCurrentException() noexcept;
+
+// Runs `handler` and reports whatever it throws, so that no exception leaves program code into
+// Qt's frames: Qt does not unwind them (it leaks, and it is undefined behaviour). False when the
+// handler threw.
+template <class Handler, class... Args> bool runGuarded(Handler &&handler, Args &&...args) noexcept
+{
+    try {
+        std::invoke(std::forward<Handler>(handler), std::forward<Args>(args)...);
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+// The one wrapper every connection, timer and queued call of the windows goes through: a
+// callable that runs `handler` under runGuarded. It takes whatever the signal passes and hands
+// it on only when the handler takes it, so a handler without arguments fits every signal.
+template <class Handler> auto guarded(Handler handler)
+{
+    return [handler = std::move(handler)](auto &&...args) mutable -> void {
+        if constexpr (std::is_invocable_v<Handler &, decltype(args)...>)
+            runGuarded(handler, std::forward<decltype(args)>(args)...);
+        else
+            runGuarded(handler);
+    };
+}
+
+// The application object. Every handler catches at its own edge (guarded, runGuarded), so no
+// exception should ever reach notify(); notify() still catches one as a last net, reports it
+// and lets the program go on.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Called instead of the report for an exception that reached notify(); tests make that a
+    // failure. Null (the default) reports it.
+    using EscapeHandler = void (*)(const QString &what);
+    static void setEscapeHandler(EscapeHandler handler);
 };
 
 // ---- Field checks --------------------------------------------------------------------------

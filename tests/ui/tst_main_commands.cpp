@@ -1,0 +1,332 @@
+// The main window's Data from file, Save to file and Print: what they write after a load, and
+// their errors in the general error report.
+#define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
+#include "UiTestMain.h"
+#include "MainWindowFixture.h"
+
+#include "ReportFixtures.h"
+#include "commands/ReportCommands.h"
+#include "core/Engine.h"
+#include "core/Spectrum.h"
+#include "report/Soubory.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const QString kOn = QStringLiteral("enabled");
+const QString kOff = QStringLiteral("disabled");
+
+// Accepts every file dialog that opens with `name` chosen in it.
+ModalWatch chooseInDialog(const QString &name)
+{
+    return ModalWatch([name](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+}
+
+// A fatigue case of `levels` levels, loads rising from `lowest` by 20 and cumulative counts.
+CaseData fatigueCase(int levels, double lowest)
+{
+    CaseData c {};
+    ResetCaseData(c);
+    c.LevelCount = static_cast<std::uint16_t>(levels);
+    for (int k = 0; k < levels; ++k) {
+        c.InputLoads[k] = lowest + 20 * k;
+        c.InputCycles[k] = 400000.0 / (k + 1);
+    }
+    LevelsToGrid(c);
+    return c;
+}
+
+QByteArray reportOf(CaseData c, const std::string &name = "x")
+{
+    std::ostringstream out;
+    WriteReport(out, c, name, "date", "time");
+    return QByteArray::fromStdString(out.str());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines of a report but the one with the date and time, which differ between two writings.
+std::vector<std::string> undatedLines(const std::string &cp1250)
+{
+    std::vector<std::string> lines = fixtures::linesOf(cp1250);
+    std::erase_if(
+        lines, [](const std::string &line) { return line.find("  Date - ") != std::string::npos; });
+    return lines;
+}
+
+// Every result of the case, all 20 levels included, for comparing two cases' results at once.
+std::vector<double> resultsOf(const CaseData &c)
+{
+    std::vector<double> out;
+    for (const auto *four :
+        { &c.DamageSum, &c.ServiceLife, &c.EquivalentLoad, &c.RelEquivalentLoad })
+        out.insert(out.end(), four->begin(), four->end());
+    for (const auto &row : c.LevelDamage)
+        out.insert(out.end(), row.begin(), row.end());
+    for (const auto *levels :
+        { &c.LevelLoads, &c.ClassCycles, &c.CumulativeCycles, &c.RelativeLoads })
+        out.insert(out.end(), levels->begin(), levels->end());
+    out.push_back(c.EnduranceSafety);
+    out.push_back(c.StaticSafety);
+    return out;
+}
+
+// The main window after a Calculation of a 17-level case, so that results of another case are in
+// memory before a load.
+bool calculateSeventeenLevels(MainWindowFixture &m)
+{
+    if (!m.show())
+        return false;
+    m.clickRadio(13); // the selected button: only takes the focus off the fields
+    const CaseData seventeen = fatigueCase(17, 400);
+    m.c.LevelCount = seventeen.LevelCount;
+    m.c.InputLoads = seventeen.InputLoads;
+    m.c.InputCycles = seventeen.InputCycles;
+    m.click(m.w().Button(2));
+    return m.c.DamageSum[Miner] > 0 && m.c.LevelDamage[Miner][16] > 0 && m.savePrint() == kOn;
+}
+
+} // namespace
+
+class TestMainCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedAfterLoadIsTheLoadedCase();
+    void loadCalculatesAsCalculationDoes_data();
+    void loadCalculatesAsCalculationDoes();
+    void loadedCaseThatCannotBeCalculated_data();
+    void loadedCaseThatCannotBeCalculated();
+    void commandErrorsGoToTheErrorReport_data();
+    void commandErrorsGoToTheErrorReport();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestMainCommands::savedAfterLoadIsTheLoadedCase()
+{
+    MainWindowFixture m;
+    QVERIFY(calculateSeventeenLevels(m));
+    // Three levels all below the endurance limit: Miner sees no damage, its life is infinite.
+    const QString loaded = m_dir.filePath("three.txt");
+    writeFile(loaded, reportOf(fatigueCase(3, 300)));
+
+    {
+        const ModalWatch open = chooseInDialog(loaded);
+        m.click(m.w().Button(4));
+    }
+    QCOMPARE(m.savePrint(), kOn);
+    const QString saved = m_dir.filePath("saved.txt");
+    {
+        const ModalWatch save = chooseInDialog(saved);
+        m.click(m.w().Button(5));
+    }
+
+    // What a fresh calculation of the loaded inputs writes.
+    CaseData expected {};
+    ResetCaseData(expected);
+    ParseReport(readAll(loaded).toStdString(), expected);
+    CalculateCase(expected);
+    const std::string expectedText = reportOf(expected, saved.toStdString()).toStdString();
+    const std::string savedText = readAll(saved).toStdString();
+    QCOMPARE(undatedLines(savedText), undatedLines(expectedText));
+    QVERIFY(savedText.find("Infin.") != std::string::npos);
+    // The print writes the same results.
+    QCOMPARE(undatedLines(PrintedReportText(m.c)), undatedLines(PrintedReportText(expected)));
+
+    // Nothing of the 17 levels is left in memory either.
+    for (int k = 3; k < 20; ++k) {
+        for (const auto &row : m.c.LevelDamage)
+            QCOMPARE(row[k], 0.0);
+        QCOMPARE(m.c.LevelLoads[k], 0.0);
+        QCOMPARE(m.c.ClassCycles[k], 0.0);
+    }
+}
+
+void TestMainCommands::loadCalculatesAsCalculationDoes_data()
+{
+    QTest::addColumn<char>("type");
+    QTest::addColumn<QString>("loadUnit");
+    QTest::addColumn<QString>("axisUnit");
+
+    // The window's refresh after the load sets the bearings' Haibach exponent: the calculation
+    // must come after it.
+    QTest::newRow("bearings, in kilometres") << '4' << "[N]"
+                                             << "[km]";
+    QTest::newRow("gear tooth fracture, in hours") << '2' << "[MPa]"
+                                                   << "[hrs]";
+    QTest::newRow("fatigue, as the window stands") << '1' << "[MPa]"
+                                                   << "[cyc]";
+}
+
+void TestMainCommands::loadCalculatesAsCalculationDoes()
+{
+    QFETCH(char, type);
+    QFETCH(QString, loadUnit);
+    QFETCH(QString, axisUnit);
+
+    MainWindowFixture m(true);
+    QVERIFY(calculateSeventeenLevels(m));
+    CaseData source = fatigueCase(4, 380);
+    source.DamageType = type;
+    source.LoadUnitText = loadUnit.toStdString();
+    source.AxisUnitText = axisUnit.toStdString();
+    source.RelativeStaticFactor = 2.5;
+    source.HaibachExponent = 9;
+    const QString name = m_dir.filePath(QStringLiteral("type%1.txt").arg(type));
+    writeFile(name, reportOf(source));
+
+    vizo::BoxCapture boxes;
+    {
+        const ModalWatch open = chooseInDialog(name);
+        m.click(m.w().Button(4));
+    }
+    QCoreApplication::processEvents(); // the repaints after the load
+    const std::vector<double> atLoad = resultsOf(m.c);
+    QVERIFY(m.c.DamageSum[Palmgren] > 0);
+    if (type == '4')
+        QCOMPARE(m.c.HaibachExponent, 17.0 / 3.0);
+
+    m.click(m.w().Button(2));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(resultsOf(m.c), atLoad);
+}
+
+void TestMainCommands::loadedCaseThatCannotBeCalculated_data()
+{
+    QTest::addColumn<double>("enduranceLimit");
+    QTest::addColumn<double>("secondCount");
+    QTest::addColumn<QString>("atCalculation");
+
+    QTest::newRow("a level without a count")
+        << 450.0 << 0.0 << "Incomplete input - some inputs are zero ones";
+    QTest::newRow("the engine fails") << 0.0 << 1000.0 << "Floating point division by zero.";
+}
+
+void TestMainCommands::loadedCaseThatCannotBeCalculated()
+{
+    QFETCH(double, enduranceLimit);
+    QFETCH(double, secondCount);
+    QFETCH(QString, atCalculation);
+
+    MainWindowFixture m;
+    QVERIFY(calculateSeventeenLevels(m));
+    CaseData source = fatigueCase(3, 500);
+    source.EnduranceLimit = enduranceLimit;
+    source.InputCycles[1] = secondCount;
+    const QString name = m_dir.filePath(QStringLiteral("unusable.txt"));
+    writeFile(name, reportOf(source));
+
+    vizo::BoxCapture boxes;
+    {
+        const ModalWatch open = chooseInDialog(name);
+        m.click(m.w().Button(4));
+    }
+    QCOMPARE(m.c.LevelCount, std::uint16_t(3));
+    QCOMPARE(m.c.EnduranceLimit, enduranceLimit);
+    // No box at the load; the results are those of a new case, and there is nothing to save.
+    QCOMPARE(boxes.texts(), QStringList());
+    CaseData fresh {};
+    QCOMPARE(resultsOf(m.c), resultsOf(fresh));
+    QCOMPARE(m.savePrint(), kOff);
+
+    // Calculation tells why.
+    m.click(m.w().Button(2));
+    QCOMPARE(boxes.texts(), QStringList { atCalculation });
+    QCOMPARE(m.savePrint(), kOff);
+}
+
+void TestMainCommands::commandErrorsGoToTheErrorReport_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("name"); // chosen in the file dialog
+
+    QTest::newRow("Print without a printer") << 8 << QString();
+    QTest::newRow("Save to file below a file") << 5 << "plain/report.txt";
+    QTest::newRow("Data from file of a pipe") << 4 << "pipe";
+    QTest::newRow("Calculation that the engine cannot finish") << 2 << QString();
+}
+
+void TestMainCommands::commandErrorsGoToTheErrorReport()
+{
+    QFETCH(int, button);
+    QFETCH(QString, name);
+    if (button == 8 && !QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("This system has a default printer");
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath("plain"), "a file, not a folder");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+
+    MainWindowFixture m;
+    QVERIFY(calculateSeventeenLevels(m));
+    const CaseData before = m.c;
+
+    // The same text as the command's own error, through the general error report.
+    QString expected;
+    CaseData scratch = before;
+    try {
+        if (button == 8)
+            PrintReport(scratch, nullptr);
+        else if (button == 5)
+            SaveReportTo(scratch, path);
+        else if (button == 4)
+            LoadReportFrom(scratch, nullptr, path);
+    } catch (const std::exception &e) {
+        expected = vizo::errorReportText(QString::fromUtf8(e.what()));
+    }
+    if (button == 2) {
+        m.c.EnduranceLimit = 0;
+        expected = QStringLiteral("Floating point division by zero.");
+    }
+    QVERIFY(!expected.isEmpty());
+
+    const ModalWatch choose = chooseInDialog(path);
+    vizo::BoxCapture boxes;
+    // The program goes on after the box: the next try ends the same way.
+    for (int round = 1; round <= 2; ++round) {
+        m.click(m.w().Button(button));
+        QTRY_COMPARE(boxes.boxes.size(), round);
+        const vizo::BoxRecord &box = boxes.boxes.last();
+        QCOMPARE(box.caption, vizo::kTitle);
+        QCOMPARE(box.text, expected);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+    if (button != 2) {
+        QCOMPARE(m.savePrint(), kOn);
+        QCOMPARE(resultsOf(m.c), resultsOf(before));
+        QCOMPARE(m.c.LevelCount, before.LevelCount);
+    }
+}
+
+VIZO_UI_TEST_MAIN(TestMainCommands)
+
+#include "tst_main_commands.moc"
