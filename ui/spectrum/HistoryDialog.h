@@ -51,7 +51,8 @@ public:
     ~THistoryDialog() override;
 
     bool counting() const { return m_worker.joinable(); }
-    const std::optional<RainflowResult> &result() const { return m_result; }
+    // The last count, while the inputs are unchanged since.
+    const std::optional<RainflowResult> &counted() const { return m_result; }
     // Waits for a running count to stop, then closes.
     void done(int r) override;
 
