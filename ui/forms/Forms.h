@@ -29,3 +29,7 @@ struct Forms {
 // Brings the main window to the front, when there is one (the windows below it know it only
 // by name).
 void RaiseMainWindow(const Forms &f);
+
+// Switches the main window's "Spectrum in" to Cycles as a click would, when there is one, so that
+// every unit label of every window follows.
+void SelectCycleAxis(const Forms &f);

@@ -285,6 +285,12 @@ void RaiseMainWindow(const Forms &f)
     }
 }
 
+void SelectCycleAxis(const Forms &f)
+{
+    if (f.Form1)
+        f.Form1->RadioButton(10)->click();
+}
+
 // ---- Commands ------------------------------------------------------------------------------
 
 void TForm1::Button2Click()

@@ -165,12 +165,12 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     close->setFont(vizo::uiFont(vizo::FontFace::Arial, 13));
     close->setGeometry(620, 382, 112, 34);
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     for (QLineEdit *e : { m_allowable, m_rate, m_target, m_scatter })
-        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
-    connect(m_survival, &QComboBox::currentTextChanged, this, [this] { recompute(); });
-    connect(m_rateKind, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+        connect(e, &QLineEdit::textChanged, this, vizo::guarded([this] { recompute(); }));
+    connect(m_survival, &QComboBox::currentTextChanged, this, vizo::guarded([this] { recompute(); }));
+    connect(m_rateKind, &QComboBox::currentIndexChanged, this, vizo::guarded([this] { recompute(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 748, 430, true);

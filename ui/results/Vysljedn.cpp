@@ -153,10 +153,10 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     assessment->setObjectName(QStringLiteral("AssessmentButton"));
     assessment->setGeometry(kCaptionX, 333, 120, 42);
     assessment->setAutoDefault(false);
-    connect(assessment, &QPushButton::clicked, this, [this] {
+    connect(assessment, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Assessment)
             m_forms.Assessment->exec();
-    });
+    }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 752, 422, true);

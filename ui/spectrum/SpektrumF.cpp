@@ -186,6 +186,11 @@ void TSpektrum_F::buildGrid()
     label(this, QStringLiteral("Multiple axis x"), 8, 404);
     m_edits[42] = field(this, 43, 110, 400, 60);
     Edit(43)->setText(QStringLiteral("1"));
+    // In the free strip under the cycle group, level with "Multiple axis x".
+    m_history = new QPushButton(QStringLiteral("From history..."), this);
+    m_history->setObjectName(QStringLiteral("HistoryButton"));
+    m_history->setGeometry(204, 398, 190, 24);
+    m_history->setAutoDefault(false);
 
     // Tab order: the two groups, the buttons, the grid (level count, loads, cycles), "Multiple".
     QList<QWidget *> order { RadioButton3, m_relative, Edit(42), RadioButton8, m_class, m_ok,
@@ -194,7 +199,7 @@ void TSpektrum_F::buildGrid()
         order << Edit(n);
     for (int n = 2; n <= 21; ++n)
         order << Edit(n);
-    order << Edit(43);
+    order << Edit(43) << m_history;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

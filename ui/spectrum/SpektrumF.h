@@ -49,6 +49,11 @@ public:
     // The formula window's handover: Absolute and Cumulative selected as clicks would.
     void selectAbsoluteLoads();
     void selectCumulativeCycles();
+    void selectClassCycles(); // the history dialog's handover
+    // The history dialog's spectrum, in grid order, as if typed: Absolute and Class selected as
+    // clicks would, the level count and p rows written, the rows below cleared.
+    void takeGridSpectrum(
+        int levels, const std::array<double, 20> &loads, const std::array<double, 20> &cycles);
 
     void ArrangeGridRows();
     void RefreshGridTexts();
@@ -92,6 +97,7 @@ private:
     void Button2Click(); // Ok
     void Button3Click(); // Help
     void Button4Click(); // Esc
+    void historyClick(); // "From history..."
     void pressEnded(int flag);
     void checkSkippedCell();
     int focusedCell() const;
@@ -116,6 +122,7 @@ private:
     QPushButton *m_reset = nullptr; // Button1
     QPushButton *m_help = nullptr; // Button3
     QPushButton *m_esc = nullptr; // Button4
+    QPushButton *m_history = nullptr; // "From history..."
     QGroupBox *m_loadGroup = nullptr;
     QGroupBox *m_cycleGroup = nullptr;
     QGroupBox *m_gridGroup = nullptr;

@@ -8,6 +8,7 @@
 #include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
+#include "spectrum/HistoryDialog.h"
 #include "spectrum/Schema.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,6 +66,7 @@ void TSpektrum_F::wireControls()
     connect(m_ok, &QPushButton::clicked, this, vizo::guarded([this] { Button2Click(); }));
     connect(m_help, &QPushButton::clicked, this, vizo::guarded([this] { Button3Click(); }));
     connect(m_esc, &QPushButton::clicked, this, vizo::guarded([this] { Button4Click(); }));
+    connect(m_history, &QPushButton::clicked, this, vizo::guarded([this] { historyClick(); }));
 
     // A press on Reset, Help or Esc switches the cell checks off, so that a user standing in a
     // refused cell can still reset, read the help or leave. The mode switches keep the check:
@@ -271,6 +274,33 @@ void TSpektrum_F::selectCumulativeCycles()
     selectMode(RadioButton8, m_class, m_case.CumulativeInput);
 }
 
+void TSpektrum_F::selectClassCycles()
+{
+    if (m_case.CumulativeInput || !m_class->isChecked())
+        m_case.SkipModeClick = 0;
+    selectMode(m_class, RadioButton8, !m_case.CumulativeInput);
+}
+
+void TSpektrum_F::takeGridSpectrum(
+    int levels, const std::array<double, 20> &loads, const std::array<double, 20> &cycles)
+{
+    selectAbsoluteLoads();
+    selectClassCycles();
+    // A new level count clears the grid before its rows are typed.
+    ClearGridLoads();
+    ClearGridCycles();
+    m_case.LevelCount = static_cast<std::uint16_t>(std::clamp(levels, 1, 20));
+    Edit(1)->setText(QString::number(m_case.LevelCount));
+    for (int r = 0; r < m_case.LevelCount; ++r) {
+        m_case.GridLoads[r] = loads[r];
+        m_case.GridCycles[r] = cycles[r];
+    }
+    ArrangeGridRows();
+    RefreshGridTexts();
+    UpdateSpectrumLength();
+    m_paintBox->update();
+}
+
 void TSpektrum_F::showLoadUnit(const LoadQuantityInfo &unit)
 {
     // The symbol face stands in for the "Symbol" font: σ and the letters share it.
@@ -377,6 +407,14 @@ void TSpektrum_F::Button3Click()
         m_forms.Form6->raise();
         m_forms.Form6->activateWindow();
     }
+}
+
+void TSpektrum_F::historyClick()
+{
+    THistoryDialog dialog(m_case, m_forms, *this, this);
+    // The user reviews the taken spectrum in the grid and confirms it with Ok as usual.
+    if (dialog.exec() == QDialog::Accepted)
+        Edit(22)->setFocus(Qt::OtherFocusReason);
 }
 
 void TSpektrum_F::Button4Click()

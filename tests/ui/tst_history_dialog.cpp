@@ -1,0 +1,451 @@
+// The spectrum from a load history: preview, count on the worker, Cancel, errors, the handover
+// into the direct-entry grid and the offer to switch a case in hours or kilometres to cycles.
+#include "UiTestMain.h"
+#include "Cases.h"
+#include "MainWindowFixture.h"
+#include "SpektrumFixture.h" // first: it sets how test clicks reach the windows
+
+#include "spectrum/HistoryDialog.h"
+#include "toolkit/Painting.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// Turning points 0 10 -10 10 -10 40 -40 5 under a header; the force is the second column.
+// Repeated, the history closes on its peak of 40: cycles of amplitude 2.5, 10, 10 and 40.
+// With half cycles the residue 0 10 -10 40 -40 5 gives halves of 5, 10, 25, 40 and 22.5 beside
+// the one whole cycle of 10.
+const char *const kRigHistory = "Test rig 7\n"
+                                "time;force\n"
+                                "0;0\n1;10\n2;-10\n3;10\n4;-10\n5;40\n6;-40\n7;5\n";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return {};
+    return path;
+}
+
+// What the grid holds, to show that nothing changed.
+struct GridState {
+    int levels;
+    LevelArray loads;
+    LevelArray cycles;
+    bool absolute;
+    bool cumulative;
+    char axis;
+    QStringList texts;
+
+    explicit GridState(const SpektrumFixture &fx)
+        : GridState(fx.c, *fx.w)
+    {
+    }
+    GridState(const CaseData &c, const TSpektrum_F &w)
+        : levels(c.LevelCount)
+        , loads(c.GridLoads)
+        , cycles(c.GridCycles)
+        , absolute(c.AbsoluteInput)
+        , cumulative(c.CumulativeInput)
+        , axis(c.AxisQuantity)
+    {
+        for (int n = 1; n <= 41; ++n)
+            texts << w.Edit(n)->text();
+    }
+    bool operator==(const GridState &) const = default;
+};
+
+struct Dialog {
+    THistoryDialog d;
+    explicit Dialog(CaseData &c, Forms &f, TSpektrum_F &w)
+        : d(c, f, w, &w)
+    {
+    }
+
+    template <typename T> T *get(const char *name) const
+    {
+        return d.findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const { return get<QPushButton>(name); }
+    QString status() const { return get<QLabel>("Status")->text(); }
+
+    bool open()
+    {
+        d.show();
+        return QTest::qWaitForWindowActive(&d);
+    }
+    // Types the path and confirms it with Enter, which previews the file.
+    void chooseFile(const QString &path)
+    {
+        QLineEdit *file = get<QLineEdit>("HistoryFile");
+        QTest::mouseClick(file, Qt::LeftButton);
+        QTest::keyClicks(file, path);
+        QTest::keyClick(file, Qt::Key_Return);
+    }
+    void typeColumn(const QString &text)
+    {
+        QLineEdit *edit = get<QComboBox>("Column")->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // Clicks Count and waits for the worker to end.
+    bool count()
+    {
+        QTest::mouseClick(button("Count"), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return !d.counting(); }, 5000);
+    }
+};
+
+} // namespace
+
+class TestHistoryDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countAndTake_data();
+    void countAndTake();
+    void cancelChangesNothing();
+    void refusedHistory_data();
+    void refusedHistory();
+    void cancelStopsTheWorker();
+    void hoursOrKilometres_data();
+    void hoursOrKilometres();
+    void buttonBesideMultipleOpensTheDialog();
+};
+
+void TestHistoryDialog::countAndTake_data()
+{
+    QTest::addColumn<int>("residue");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("smallest");
+    QTest::addColumn<double>("topCount"); // amplitudes in (20, 40]
+    QTest::addColumn<double>("bottomCount"); // amplitudes in (0, 20]
+
+    QTest::newRow("repeat closes the residue") << 0 << 4.0 << 2.5 << 1.0 << 3.0;
+    QTest::newRow("half cycles") << 1 << 3.5 << 5.0 << 1.5 << 2.0;
+}
+
+void TestHistoryDialog::countAndTake()
+{
+    QFETCH(int, residue);
+    QFETCH(double, cycles);
+    QFETCH(double, smallest);
+    QFETCH(double, topCount);
+    QFETCH(double, bottomCount);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("rig.csv"), kRigHistory);
+    QVERIFY(!path.isEmpty());
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    // The grid is in Relative and Cumulative: the handover must switch both.
+    QTest::mouseClick(fx.radio(11), Qt::LeftButton);
+    QVERIFY(!fx.c.AbsoluteInput);
+    QVERIFY(fx.c.CumulativeInput);
+
+    Dialog dlg(fx.c, fx.f, *fx.w);
+    QVERIFY(dlg.open());
+    QCOMPARE(dlg.d.windowTitle(), QStringLiteral("Spectrum from a load history"));
+    QCOMPARE(dlg.get<QLineEdit>("LoadUnit")->text(), QStringLiteral("[MPa]"));
+    QVERIFY(dlg.get<QLineEdit>("LoadUnit")->isReadOnly());
+    QCOMPARE(dlg.get<QSpinBox>("Levels")->value(), 8);
+    QCOMPARE(dlg.get<QLineEdit>("Gate")->text(), QStringLiteral("0"));
+    QVERIFY(!dlg.button("OkButton")->isEnabled());
+
+    dlg.chooseFile(path);
+    QVERIFY(dlg.get<QPlainTextEdit>("Preview")->toPlainText().startsWith(
+        QStringLiteral("Test rig 7\ntime;force\n0;0\n")));
+    auto *column = dlg.get<QComboBox>("Column");
+    QCOMPARE(column->count(), 2);
+    QCOMPARE(column->itemText(1), QStringLiteral("2 (force)"));
+    dlg.typeColumn(QStringLiteral("force")); // by its header name
+    dlg.get<QSpinBox>("Levels")->setValue(2);
+    dlg.get<QComboBox>("Residue")->setCurrentIndex(residue);
+
+    QVERIFY(dlg.count());
+    QVERIFY(dlg.d.counted().has_value());
+    QCOMPARE(
+        dlg.get<QProgressBar>("Progress")->value(), dlg.get<QProgressBar>("Progress")->maximum());
+    QCOMPARE(dlg.get<QLabel>("Summary")->text(),
+        QStringLiteral("Samples: 8\nTurning points: 8\nCycles: %1\nLargest amplitude: 40 [MPa]\n"
+                       "Smallest amplitude: %2 [MPa]")
+            .arg(cycles)
+            .arg(smallest));
+    // The table lists the levels as the grid will: the highest load on top.
+    auto *table = dlg.get<QTableWidget>("SpectrumTable");
+    QCOMPARE(table->rowCount(), 2);
+    const QStringList top { "2", "40", QString::number(topCount), "20", "40" };
+    const QStringList bottom { "1", "20", QString::number(bottomCount), "0", "20" };
+    for (int col = 0; col < 5; ++col) {
+        QCOMPARE(table->item(0, col)->text(), top[col]);
+        QCOMPARE(table->item(1, col)->text(), bottom[col]);
+    }
+    QVERIFY(!dlg.get<vizo::PaintBox>("HistoryChart")->picture().isNull());
+
+    QVERIFY(dlg.button("OkButton")->isEnabled());
+    QTest::mouseClick(dlg.button("OkButton"), Qt::LeftButton);
+    QCOMPARE(dlg.d.result(), QDialog::Accepted);
+
+    QCOMPARE(int(fx.c.LevelCount), 2);
+    QVERIFY(fx.c.AbsoluteInput);
+    QVERIFY(!fx.c.CumulativeInput);
+    QVERIFY(fx.radio(3)->isChecked());
+    QVERIFY(fx.radio(9)->isChecked());
+    QCOMPARE(fx.c.GridLoads[0], 40.0);
+    QCOMPARE(fx.c.GridLoads[1], 20.0);
+    QCOMPARE(fx.c.GridCycles[0], topCount);
+    QCOMPARE(fx.c.GridCycles[1], bottomCount);
+    QCOMPARE(fx.c.GridLoads[2], 0.0); // the rows below are cleared as a new level count clears
+    QCOMPARE(fx.c.GridCycles[2], 0.0);
+    QCOMPARE(fx.edit(1)->text(), QStringLiteral("2"));
+    QCOMPARE(fx.label("Label3")->text(), QStringLiteral("2"));
+    QVERIFY(fx.edit(3)->isVisible());
+    QVERIFY(!fx.edit(4)->isVisible());
+    QVERIFY(near(fx.c.SpectrumLength, cycles));
+
+    // The user confirms the grid with its Ok as usual; the spectrum reaches the case.
+    QTest::mouseClick(fx.button(2), Qt::LeftButton);
+    QCOMPARE(fx.w->result(), QDialog::Accepted);
+    QCOMPARE(fx.c.InputLoads[0], 20.0);
+    QCOMPARE(fx.c.InputLoads[1], 40.0);
+    QCOMPARE(fx.c.InputCycles[0], bottomCount);
+    QCOMPARE(fx.c.InputCycles[1], topCount);
+}
+
+void TestHistoryDialog::cancelChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("rig.csv"), kRigHistory);
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    const GridState before(fx);
+
+    Dialog dlg(fx.c, fx.f, *fx.w);
+    QVERIFY(dlg.open());
+    dlg.chooseFile(path);
+    QVERIFY(dlg.count());
+    QVERIFY(dlg.d.counted().has_value());
+    QTest::mouseClick(dlg.button("CancelButton"), Qt::LeftButton);
+    QCOMPARE(dlg.d.result(), QDialog::Rejected);
+    QVERIFY(GridState(fx) == before);
+}
+
+void TestHistoryDialog::refusedHistory_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("gate");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a field that is no number")
+        << QByteArray("1\n2\nabc\n4\n") << "1"
+        << "0" << QStringLiteral("Line 3: \"abc\" is not a number.");
+    QTest::newRow("no such header name") << QByteArray(kRigHistory) << "pressure"
+                                         << "0"
+                                         << QStringLiteral("No column of the header is named "
+                                                           "\"pressure\".");
+    QTest::newRow("no such column")
+        << QByteArray(kRigHistory) << "3"
+        << "0" << QStringLiteral("Line 3 has 2 columns; column 3 was chosen.");
+    QTest::newRow("negative gate")
+        << QByteArray(kRigHistory) << "2"
+        << "-1" << QStringLiteral("The gate must be a number of 0 or more.");
+    QTest::newRow("no file") << QByteArray() << "1"
+                             << "0" << QStringLiteral("does not exist");
+}
+
+void TestHistoryDialog::refusedHistory()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, column);
+    QFETCH(QString, gate);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = text.isEmpty() ? dir.filePath(QStringLiteral("missing.txt"))
+                                        : writeFile(dir, QStringLiteral("h.txt"), text);
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    const GridState before(fx);
+
+    Dialog dlg(fx.c, fx.f, *fx.w);
+    QVERIFY(dlg.open());
+    dlg.chooseFile(path);
+    dlg.typeColumn(column);
+    QLineEdit *gateField = dlg.get<QLineEdit>("Gate");
+    gateField->selectAll();
+    QTest::keyClicks(gateField, gate);
+    QVERIFY(dlg.count());
+
+    QVERIFY(dlg.status().contains(message));
+    QVERIFY(!dlg.d.counted().has_value());
+    QCOMPARE(dlg.get<QTableWidget>("SpectrumTable")->rowCount(), 0);
+    QVERIFY(!dlg.button("OkButton")->isEnabled());
+    QTest::mouseClick(dlg.button("OkButton"), Qt::LeftButton);
+    QVERIFY(dlg.d.isVisible());
+    QVERIFY(GridState(fx) == before);
+}
+
+void TestHistoryDialog::cancelStopsTheWorker()
+{
+    // Long enough (about 65 MB) that the count is still reading when the progress first shows.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    {
+        QByteArray block;
+        for (int i = 0; i < 50000; ++i)
+            block += i % 2 ? "123.5\n" : "-17.25\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 200; ++k)
+            QCOMPARE(f.write(block), block.size());
+    }
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    const GridState before(fx);
+    Dialog dlg(fx.c, fx.f, *fx.w);
+    QVERIFY(dlg.open());
+    dlg.chooseFile(path);
+
+    auto *progress = dlg.get<QProgressBar>("Progress");
+    QTest::mouseClick(dlg.button("Count"), Qt::LeftButton);
+    QVERIFY(dlg.d.counting());
+    QVERIFY(!dlg.button("Count")->isEnabled());
+    QVERIFY(!dlg.get<QLineEdit>("HistoryFile")->isEnabled());
+    // The window goes on painting its progress while the worker reads.
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 2000);
+    QVERIFY(dlg.d.counting());
+    QVERIFY(progress->value() < progress->maximum());
+
+    QTest::mouseClick(dlg.button("CancelCount"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.d.counting(), 5000);
+    QCOMPARE(dlg.status(), QStringLiteral("The count was cancelled; nothing was changed."));
+    QVERIFY(!dlg.d.counted().has_value());
+    QVERIFY(!dlg.button("OkButton")->isEnabled());
+    QVERIFY(dlg.button("Count")->isEnabled());
+    QVERIFY(dlg.d.isVisible());
+    QVERIFY(GridState(fx) == before);
+
+    // Closing in the middle of a count waits for the worker, which stops at once.
+    QTest::mouseClick(dlg.button("Count"), Qt::LeftButton);
+    QVERIFY(dlg.d.counting());
+    QTest::mouseClick(dlg.button("CancelButton"), Qt::LeftButton);
+    QVERIFY(!dlg.d.counting());
+    QCOMPARE(dlg.d.result(), QDialog::Rejected);
+    QVERIFY(GridState(fx) == before);
+}
+
+void TestHistoryDialog::hoursOrKilometres_data()
+{
+    QTest::addColumn<int>("axisButton");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("switchAxis");
+
+    QTest::newRow("hours, switched to cycles and taken") << 11 << "hours" << true;
+    QTest::newRow("kilometres, cancelled") << 12 << "kilometers" << false;
+}
+
+void TestHistoryDialog::hoursOrKilometres()
+{
+    QFETCH(int, axisButton);
+    QFETCH(QString, word);
+    QFETCH(bool, switchAxis);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("rig.csv"), kRigHistory);
+    MainWindowFixture main(true);
+    QVERIFY(main.show());
+    main.clickRadio(axisButton);
+    const char axis = main.c.AxisQuantity;
+    QVERIFY(axis == 'H' || axis == 'K');
+    TSpektrum_F &grid = *main.f.Spektrum_F;
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    const GridState before(main.c, grid);
+
+    Dialog dlg(main.c, main.f, grid);
+    QVERIFY(dlg.open());
+    auto *note = dlg.get<QLabel>("AxisNote");
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(word));
+    QVERIFY(dlg.button("SwitchToCycles")->isVisible());
+    dlg.chooseFile(path);
+    dlg.typeColumn(QStringLiteral("2"));
+    dlg.get<QSpinBox>("Levels")->setValue(2);
+    QVERIFY(dlg.count());
+    QVERIFY(dlg.d.counted().has_value());
+    // Counted cycles are not taken as hours or kilometres.
+    QVERIFY(!dlg.button("OkButton")->isEnabled());
+
+    if (!switchAxis) {
+        QTest::mouseClick(dlg.button("CancelButton"), Qt::LeftButton);
+        QCOMPARE(main.c.AxisQuantity, axis);
+        QVERIFY(main.w().RadioButton(axisButton)->isChecked());
+        QVERIFY(GridState(main.c, grid) == before);
+        return;
+    }
+    QTest::mouseClick(dlg.button("SwitchToCycles"), Qt::LeftButton);
+    // Through the main window's switch, so every unit label follows.
+    QCOMPARE(main.c.AxisQuantity, 'C');
+    QVERIFY(main.w().RadioButton(10)->isChecked());
+    QCOMPARE(main.w().Label(21)->text(), QStringLiteral("[cyc]"));
+    QCOMPARE(grid.Label29->text(), QStringLiteral("[cyc]"));
+    QCOMPARE(grid.Label36->text(), QStringLiteral("[cyc]"));
+    QVERIFY(!note->isVisible());
+    QVERIFY(dlg.button("OkButton")->isEnabled());
+    QTest::mouseClick(dlg.button("OkButton"), Qt::LeftButton);
+    QCOMPARE(int(main.c.LevelCount), 2);
+    QCOMPARE(main.c.GridLoads[0], 40.0);
+    QCOMPARE(main.c.GridCycles[0], 1.0);
+}
+
+void TestHistoryDialog::buttonBesideMultipleOpensTheDialog()
+{
+    SpektrumFixture fx;
+    QVERIFY(fx.open());
+    auto *history = fx.w->findChild<QPushButton *>(QStringLiteral("HistoryButton"));
+    QVERIFY(history);
+    QCOMPARE(history->text(), QStringLiteral("From history..."));
+    // Right of "Multiple axis x", on its row, clear of every other control.
+    const QRect place = history->geometry();
+    QVERIFY(place.left() > fx.edit(43)->geometry().right());
+    QVERIFY(place.top() <= fx.edit(43)->geometry().bottom()
+        && place.bottom() >= fx.edit(43)->geometry().top());
+    QVERIFY(fx.w->rect().contains(place));
+    for (QWidget *other : fx.w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != history && !other->isWindow())
+            QVERIFY2(!other->geometry().intersects(place), qPrintable(other->objectName()));
+    }
+    const GridState before(fx);
+
+    QString title;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget()
+            && QApplication::activeModalWidget()->objectName() == "HistoryDialog");
+        QWidget *box = QApplication::activeModalWidget();
+        title = box->windowTitle();
+        modal = box->isModal();
+        // Esc is the dialog's own: it leaves the direct window's Esc alone.
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::mouseClick(history, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Spectrum from a load history"));
+    QVERIFY(modal);
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == fx.w.get());
+    QVERIFY(fx.w->isVisible());
+    QVERIFY(GridState(fx) == before);
+}
+
+VIZO_UI_TEST_MAIN(TestHistoryDialog)
+#include "tst_history_dialog.moc"

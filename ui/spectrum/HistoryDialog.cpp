@@ -1,0 +1,541 @@
+#include "spectrum/HistoryDialog.h"
+
+#include "core/Global.h"
+#include "core/NumberText.h"
+#include "core/Quantities.h"
+#include "spectrum/SpektrumF.h"
+#include "toolkit/Painting.h"
+#include "toolkit/Toolkit.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t kPreviewLines = 20;
+constexpr int kProgressSteps = 1000;
+const QSize kChartSize(260, 170);
+
+QString number(double value) { return QString::number(value, 'g', 6); }
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    // Enter in a field confirms that field only; Ok is a deliberate click.
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+HistoryGrid HistoryToGrid(const std::vector<SpectrumLevel> &levels)
+{
+    HistoryGrid g;
+    g.levels = static_cast<int>(std::min<std::size_t>(levels.size(), 20));
+    for (int r = 0; r < g.levels; ++r) {
+        const SpectrumLevel &level = levels[levels.size() - 1 - r];
+        g.loads[r] = level.load;
+        g.cycles[r] = level.count;
+    }
+    return g;
+}
+
+int HistoryBarLength(double count, double largestCount, int fullLength)
+{
+    if (!(count > 0) || !(largestCount > 0) || fullLength <= 0)
+        return 0;
+    const double share = std::log10(1 + count) / std::log10(1 + largestCount);
+    return std::clamp(static_cast<int>(std::lround(share * fullLength)), 2, fullLength);
+}
+
+void drawHistorySpectrum(QPainter &p, QSize size, const std::vector<SpectrumLevel> &levels)
+{
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    vizo::setPen(p, Qt::black, 1);
+    const int left = 34;
+    const int top = 6;
+    const int bottom = size.height() - 6;
+    vizo::line(p, left, top, left, bottom);
+    if (levels.empty())
+        return;
+    double largest = 0;
+    for (const SpectrumLevel &l : levels)
+        largest = std::max(largest, l.count);
+    const int n = static_cast<int>(levels.size());
+    // Bars no thicker than a grid row's share, so that a few levels do not look like a block.
+    const int rowHeight = std::clamp((bottom - top) / n, 1, 20);
+    const int full = size.width() - left - 8;
+    vizo::setArialFont(p, 7);
+    for (int r = 0; r < n; ++r) {
+        const SpectrumLevel &level = levels[levels.size() - 1 - r];
+        const int y = top + r * rowHeight;
+        const int bar = HistoryBarLength(level.count, largest, full);
+        p.fillRect(QRect(left + 1, y + 1, bar, std::max(1, rowHeight - 2)), QColor(0, 0, 255));
+        if (rowHeight >= 9)
+            p.drawText(QRect(0, y, left - 4, rowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                QString::number(n - r));
+    }
+}
+
+// ---- The count on its worker ---------------------------------------------------------------
+
+struct THistoryDialog::CountJob {
+    std::atomic<bool> cancel { false };
+    std::atomic<std::uint64_t> bytesRead { 0 };
+    std::atomic<std::uint64_t> bytesTotal { 0 };
+};
+
+struct THistoryDialog::Outcome {
+    std::optional<RainflowResult> result;
+    bool cancelled = false;
+    QString error;
+};
+
+THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget *parent)
+    : QDialog(parent)
+    , m_case(c)
+    , m_forms(f)
+    , m_grid(grid)
+{
+    setObjectName(QStringLiteral("HistoryDialog"));
+    setWindowTitle(QStringLiteral("Spectrum from a load history"));
+    setFont(vizo::uiFont(vizo::FontFace::SansSerif, 12));
+
+    m_inputs = new QWidget(this);
+    auto *inputs = new QGridLayout(m_inputs);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    m_file = new QLineEdit(m_inputs);
+    m_file->setObjectName(QStringLiteral("HistoryFile"));
+    m_browse = button(QStringLiteral("Browse..."), QStringLiteral("Browse"), m_inputs);
+    inputs->addWidget(new QLabel(QStringLiteral("History file"), m_inputs), 0, 0);
+    inputs->addWidget(m_file, 0, 1, 1, 6);
+    inputs->addWidget(m_browse, 0, 7);
+
+    m_preview = new QPlainTextEdit(m_inputs);
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setReadOnly(true);
+    m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_preview->setFont(vizo::uiFont(vizo::FontFace::CourierNew, 12));
+    m_preview->setFixedHeight(120);
+    inputs->addWidget(m_preview, 1, 0, 1, 8);
+
+    m_column = new QComboBox(m_inputs);
+    m_column->setObjectName(QStringLiteral("Column"));
+    m_column->setEditable(true);
+    m_column->setMinimumWidth(120);
+    m_levels = new QSpinBox(m_inputs);
+    m_levels->setObjectName(QStringLiteral("Levels"));
+    m_levels->setRange(1, 20);
+    m_levels->setValue(8);
+    m_gate = new QLineEdit(QStringLiteral("0"), m_inputs);
+    m_gate->setObjectName(QStringLiteral("Gate"));
+    m_gate->setMaximumWidth(80);
+    m_residue = new QComboBox(m_inputs);
+    m_residue->setObjectName(QStringLiteral("Residue"));
+    m_residue->addItem(QStringLiteral("Repeat the history"), int(ResidueRule::Repeat));
+    m_residue->addItem(QStringLiteral("Half cycles"), int(ResidueRule::HalfCycles));
+    inputs->addWidget(new QLabel(QStringLiteral("Column"), m_inputs), 2, 0);
+    inputs->addWidget(m_column, 2, 1);
+    inputs->addWidget(new QLabel(QStringLiteral("Levels"), m_inputs), 2, 2);
+    inputs->addWidget(m_levels, 2, 3);
+    inputs->addWidget(new QLabel(QStringLiteral("Gate"), m_inputs), 2, 4);
+    inputs->addWidget(m_gate, 2, 5);
+    inputs->addWidget(new QLabel(QStringLiteral("Residue"), m_inputs), 2, 6);
+    inputs->addWidget(m_residue, 2, 7);
+
+    m_unit = new QLineEdit(QString::fromStdString(m_case.LoadUnitText), m_inputs);
+    m_unit->setObjectName(QStringLiteral("LoadUnit"));
+    m_unit->setReadOnly(true);
+    m_unit->setMaximumWidth(80);
+    auto *note = new QLabel(QStringLiteral("The history's values and the gate are loads in this "
+                                           "unit. The spectrum's load is the cycle amplitude, "
+                                           "half the range."),
+        m_inputs);
+    note->setObjectName(QStringLiteral("AmplitudeNote"));
+    note->setWordWrap(true);
+    inputs->addWidget(new QLabel(QStringLiteral("Load unit"), m_inputs), 3, 0);
+    inputs->addWidget(m_unit, 3, 1);
+    inputs->addWidget(note, 3, 2, 1, 6);
+
+    m_axisNote = new QLabel(this);
+    m_axisNote->setObjectName(QStringLiteral("AxisNote"));
+    m_axisNote->setWordWrap(true);
+    m_switchAxis
+        = button(QStringLiteral("Switch to cycles"), QStringLiteral("SwitchToCycles"), this);
+    auto *axisRow = new QHBoxLayout;
+    axisRow->addWidget(m_axisNote, 1);
+    axisRow->addWidget(m_switchAxis);
+
+    m_count = button(QStringLiteral("Count"), QStringLiteral("Count"), this);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(0);
+    m_cancelCount = button(QStringLiteral("Cancel"), QStringLiteral("CancelCount"), this);
+    m_cancelCount->setEnabled(false);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(m_count);
+    countRow->addWidget(m_progress, 1);
+    countRow->addWidget(m_cancelCount);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("Summary"));
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_table = new QTableWidget(0, 5, this);
+    m_table->setObjectName(QStringLiteral("SpectrumTable"));
+    m_table->setHorizontalHeaderLabels({ QStringLiteral("Level"), QStringLiteral("Load"),
+        QStringLiteral("Count"), QStringLiteral("Lower"), QStringLiteral("Upper") });
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_chart = new vizo::PaintBox(
+        kChartSize,
+        [this](QPainter &p) {
+            static const std::vector<SpectrumLevel> none;
+            drawHistorySpectrum(p, kChartSize, m_result ? m_result->levels : none);
+        },
+        this);
+    m_chart->setObjectName(QStringLiteral("HistoryChart"));
+    auto *resultRow = new QGridLayout;
+    resultRow->addWidget(m_summary, 0, 0);
+    resultRow->addWidget(m_chart, 0, 1, 2, 1);
+    resultRow->addWidget(m_table, 1, 0);
+    resultRow->setColumnStretch(0, 1);
+
+    m_ok = button(QStringLiteral("Ok"), QStringLiteral("OkButton"), this);
+    m_cancel = button(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(m_inputs);
+    all->addLayout(axisRow);
+    all->addLayout(countRow);
+    all->addWidget(m_status);
+    all->addLayout(resultRow, 1);
+    all->addLayout(buttons);
+    resize(720, 640);
+
+    m_poll = new QTimer(this);
+    m_poll->setInterval(50);
+
+    connect(m_browse, &QPushButton::clicked, this, vizo::guarded([this] { browse(); }));
+    connect(m_file, &QLineEdit::editingFinished, this, vizo::guarded([this] { loadPreview(); }));
+    connect(m_file, &QLineEdit::textChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_column, &QComboBox::currentTextChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_levels, &QSpinBox::valueChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_gate, &QLineEdit::textChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_residue, &QComboBox::currentIndexChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_count, &QPushButton::clicked, this, vizo::guarded([this] { startCount(); }));
+    connect(m_cancelCount, &QPushButton::clicked, this, vizo::guarded([this] { cancelCount(); }));
+    connect(m_switchAxis, &QPushButton::clicked, this, vizo::guarded([this] { switchToCycles(); }));
+    connect(m_ok, &QPushButton::clicked, this, vizo::guarded([this] { takeSpectrum(); }));
+    connect(m_cancel, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
+    connect(m_poll, &QTimer::timeout, this, vizo::guarded([this] { showProgress(); }));
+
+    setStatus(QStringLiteral("Choose a history file."));
+    discardResult();
+}
+
+THistoryDialog::~THistoryDialog() { stopWorker(); }
+
+void THistoryDialog::done(int r)
+{
+    stopWorker();
+    QDialog::done(r);
+}
+
+void THistoryDialog::setStatus(const QString &text, bool error)
+{
+    m_status->setText(text);
+    m_status->setStyleSheet(error ? QStringLiteral("color: #c00000") : QString());
+}
+
+void THistoryDialog::browse()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load history"),
+        QFileInfo(m_file->text()).path(),
+        QStringLiteral("Load histories (*.txt *.csv *.dat *.asc);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    m_file->setText(path);
+    loadPreview();
+}
+
+void THistoryDialog::loadPreview()
+{
+    m_preview->clear();
+    m_column->clear();
+    const QString path = m_file->text().trimmed();
+    if (path.isEmpty())
+        return;
+    HistoryPreview preview;
+    try {
+        preview = PreviewHistoryFile(QFile::encodeName(path).toStdString(), kPreviewLines);
+    } catch (const std::exception &e) {
+        m_column->addItem(QStringLiteral("1"), 1);
+        setStatus(QString::fromStdString(e.what()), true);
+        return;
+    }
+    QStringList lines;
+    for (const std::string &line : preview.lines)
+        lines << QString::fromUtf8(line);
+    m_preview->setPlainText(lines.join(QLatin1Char('\n')));
+    // A column is offered by number; one with a header name shows it too.
+    for (int n = 1; n <= std::max(1, preview.columnCount); ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        const QString name
+            = i < preview.names.size() ? QString::fromUtf8(preview.names[i]) : QString();
+        m_column->addItem(
+            name.isEmpty() ? QString::number(n) : QStringLiteral("%1 (%2)").arg(n).arg(name), n);
+    }
+    if (preview.firstDataLine == 0)
+        setStatus(QStringLiteral("No line of numbers among the first %1 lines; Count reads on.")
+                      .arg(preview.lines.size()));
+    else
+        setStatus(QStringLiteral("Choose the column, the levels and the gate, then Count."));
+}
+
+std::optional<HistoryFormat> THistoryDialog::chosenFormat()
+{
+    HistoryFormat format;
+    const QString text = m_column->currentText().trimmed();
+    if (const int i = m_column->findText(text); i >= 0 && !text.isEmpty()) {
+        format.column = m_column->itemData(i).toInt();
+        return format;
+    }
+    bool isNumber = false;
+    const int n = text.toInt(&isNumber);
+    if (isNumber && n >= 1)
+        format.column = n;
+    else if (!isNumber && !text.isEmpty())
+        format.columnName = text.toStdString();
+    else
+        return std::nullopt;
+    return format;
+}
+
+// ---- Counting ------------------------------------------------------------------------------
+
+void THistoryDialog::startCount()
+{
+    if (counting())
+        return;
+    discardResult();
+    const QString path = m_file->text().trimmed();
+    if (path.isEmpty()) {
+        setStatus(QStringLiteral("Choose a history file."), true);
+        return;
+    }
+    const std::optional<HistoryFormat> format = chosenFormat();
+    if (!format) {
+        setStatus(QStringLiteral("Choose the column by its number or its header name."), true);
+        return;
+    }
+    RainflowOptions options;
+    options.levels = m_levels->value();
+    options.residue = static_cast<ResidueRule>(m_residue->currentData().toInt());
+    const std::optional<double> gate = ReadNumber(m_gate->text().toStdString());
+    if (!gate || !(*gate >= 0)) {
+        setStatus(QStringLiteral("The gate must be a number of 0 or more."), true);
+        return;
+    }
+    options.gate = *gate;
+
+    auto job = std::make_shared<CountJob>();
+    m_job = job;
+    m_inputs->setEnabled(false);
+    m_count->setEnabled(false);
+    m_cancelCount->setEnabled(true);
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(0);
+    setStatus(QStringLiteral("Counting..."));
+    m_poll->start();
+    // The worker owns copies of all it reads; it reaches the dialog only by a queued call, which
+    // is dropped with the dialog, and the dialog waits for the worker before it goes.
+    m_worker = std::thread(
+        [this, job, file = QFile::encodeName(path).toStdString(), format = *format, options] {
+            auto outcome = std::make_shared<Outcome>();
+            try {
+                ReadControl control;
+                control.cancel = &job->cancel;
+                control.progress = [&job](std::uint64_t read, std::uint64_t total) {
+                    job->bytesRead = read;
+                    job->bytesTotal = total;
+                };
+                outcome->result = CountHistoryFile(file, format, options, control);
+            } catch (const HistoryCancelled &) {
+                outcome->cancelled = true;
+            } catch (const std::exception &e) {
+                outcome->error = QString::fromStdString(e.what());
+            } catch (...) {
+                outcome->error = QStringLiteral("The history could not be counted.");
+            }
+            QMetaObject::invokeMethod(
+                this, vizo::guarded([this, job, outcome] { countEnded(job, *outcome); }),
+                Qt::QueuedConnection);
+        });
+}
+
+void THistoryDialog::cancelCount()
+{
+    if (m_job)
+        m_job->cancel = true;
+    m_cancelCount->setEnabled(false);
+    setStatus(QStringLiteral("Cancelling..."));
+}
+
+void THistoryDialog::stopWorker()
+{
+    if (m_job)
+        m_job->cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_job.reset();
+    m_poll->stop();
+}
+
+void THistoryDialog::showProgress()
+{
+    if (!m_job)
+        return;
+    const std::uint64_t total = m_job->bytesTotal;
+    if (total == 0) {
+        m_progress->setRange(0, 0); // a size that is not known: a busy bar
+        return;
+    }
+    m_progress->setRange(0, kProgressSteps);
+    const double share = static_cast<double>(m_job->bytesRead) / static_cast<double>(total);
+    m_progress->setValue(static_cast<int>(std::min(1.0, share) * kProgressSteps));
+}
+
+void THistoryDialog::countEnded(const std::shared_ptr<CountJob> &job, const Outcome &outcome)
+{
+    // A count already stopped and waited for (by a close) has nothing more to say.
+    if (job != m_job)
+        return;
+    // A cancel wins even over a count that finished meanwhile: the user asked for nothing.
+    const bool cancelled = outcome.cancelled || job->cancel;
+    showProgress();
+    stopWorker();
+    m_inputs->setEnabled(true);
+    m_count->setEnabled(true);
+    m_cancelCount->setEnabled(false);
+    if (cancelled) {
+        m_progress->setValue(0);
+        setStatus(QStringLiteral("The count was cancelled; nothing was changed."));
+        return;
+    }
+    if (!outcome.result) {
+        setStatus(outcome.error, true);
+        return;
+    }
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(kProgressSteps);
+    m_result = outcome.result;
+    showResult();
+}
+
+// ---- The result ----------------------------------------------------------------------------
+
+void THistoryDialog::discardResult()
+{
+    if (counting())
+        return;
+    m_result.reset();
+    m_summary->clear();
+    m_table->setRowCount(0);
+    m_chart->update();
+    showAxisNote();
+}
+
+void THistoryDialog::showResult()
+{
+    const RainflowResult &r = *m_result;
+    const QString unit = QString::fromStdString(m_case.LoadUnitText);
+    m_summary->setText(
+        QStringLiteral("Samples: %1\nTurning points: %2\nCycles: %3\n"
+                       "Largest amplitude: %4 %6\nSmallest amplitude: %5 %6")
+            .arg(r.samples)
+            .arg(r.turningPoints)
+            .arg(number(r.cycles), number(r.maxAmplitude), number(r.minAmplitude), unit));
+    const HistoryGrid g = HistoryToGrid(r.levels);
+    m_table->setRowCount(g.levels);
+    for (int row = 0; row < g.levels; ++row) {
+        const SpectrumLevel &level = r.levels[r.levels.size() - 1 - row];
+        const QString cells[] = { QString::number(g.levels - row), number(level.load),
+            number(level.count), number(level.lower), number(level.upper) };
+        for (int col = 0; col < 5; ++col) {
+            auto *item = new QTableWidgetItem(cells[col]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, col, item);
+        }
+    }
+    m_chart->update();
+    showAxisNote();
+    setStatus(m_case.AxisQuantity == 'C'
+            ? QStringLiteral("Press Ok to take the spectrum into the grid.")
+            : QStringLiteral("Switch the spectrum to cycles to take it, or cancel."));
+}
+
+void THistoryDialog::showAxisNote()
+{
+    const bool cycles = m_case.AxisQuantity == 'C';
+    if (!cycles) {
+        const char *word = axisQuantityOf(m_case).word;
+        m_axisNote->setText(
+            QStringLiteral("The spectrum of this case is in %1, but a load history gives cycles. "
+                           "Switch \"Spectrum in\" to cycles to take the count, or cancel.")
+                .arg(QString::fromUtf8(word)));
+    }
+    m_axisNote->setVisible(!cycles);
+    m_switchAxis->setVisible(!cycles);
+    m_ok->setEnabled(cycles && m_result.has_value() && !counting());
+}
+
+void THistoryDialog::switchToCycles()
+{
+    SelectCycleAxis(m_forms);
+    showAxisNote();
+    if (m_case.AxisQuantity == 'C' && m_result)
+        setStatus(QStringLiteral("Press Ok to take the spectrum into the grid."));
+}
+
+void THistoryDialog::takeSpectrum()
+{
+    if (!m_result || m_case.AxisQuantity != 'C' || counting())
+        return;
+    const HistoryGrid g = HistoryToGrid(m_result->levels);
+    if (g.levels < 1) {
+        setStatus(QStringLiteral("The count holds no cycle."), true);
+        return;
+    }
+    m_grid.takeGridSpectrum(g.levels, g.loads, g.cycles);
+    accept();
+}
