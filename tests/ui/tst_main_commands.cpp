@@ -119,6 +119,8 @@ class TestMainCommands : public QObject {
 
 private slots:
     void savedAfterLoadIsTheLoadedCase();
+    void savedAfterRefusedOrCancelledLoad_data();
+    void savedAfterRefusedOrCancelledLoad();
     void loadCalculatesAsCalculationDoes_data();
     void loadCalculatesAsCalculationDoes();
     void loadedCaseThatCannotBeCalculated_data();
@@ -168,6 +170,41 @@ void TestMainCommands::savedAfterLoadIsTheLoadedCase()
         QCOMPARE(m.c.LevelLoads[k], 0.0);
         QCOMPARE(m.c.ClassCycles[k], 0.0);
     }
+}
+
+// A refused file leaves a new case, a cancelled dialog the case as it was (here with an input
+// edited since the Calculation): either way Save to file is enabled afterwards, so the results
+// it writes must be those of the inputs it writes.
+void TestMainCommands::savedAfterRefusedOrCancelledLoad_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused file") << true;
+    QTest::newRow("cancelled dialog") << false;
+}
+
+void TestMainCommands::savedAfterRefusedOrCancelledLoad()
+{
+    QFETCH(bool, refused);
+    MainWindowFixture m;
+    QVERIFY(calculateSeventeenLevels(m));
+    m.c.Exponent = 7; // edited since the Calculation, as a field would store it
+    const QString bad = m_dir.filePath("bad.txt");
+    writeFile(bad, QByteArray("9 not a report\r\n"));
+    {
+        vizo::BoxCapture boxes; // the refusal's message
+        const ModalWatch open = refused ? chooseInDialog(bad) : ModalWatch([](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                static_cast<QDialog *>(dialog)->reject();
+        });
+        m.click(m.w().Button(4));
+        QCOMPARE(boxes.boxes.isEmpty(), !refused);
+    }
+    QCOMPARE(m.savePrint(), kOn);
+
+    CaseData expected = m.c;
+    CalculateCase(expected);
+    QCOMPARE(resultsOf(m.c), resultsOf(expected));
+    QCOMPARE(undatedLines(PrintedReportText(m.c)), undatedLines(PrintedReportText(expected)));
 }
 
 void TestMainCommands::loadCalculatesAsCalculationDoes_data()

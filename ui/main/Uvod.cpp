@@ -309,16 +309,18 @@ void TForm1::Button3Click() { QCoreApplication::exit(0); }
 
 void TForm1::Button4Click()
 {
-    const bool loaded = LoadReport(m_case, this);
+    LoadReport(m_case, this);
     setSaveAndPrintEnabled(true);
     refreshFromCase();
-    // The results in memory are still those of the case before the load; a save or a print
-    // would write them beside the loaded inputs. So the loaded case is calculated at once, after
-    // the refresh, whose reactions may still change it (the bearings' fixed Haibach exponent):
-    // the results are those Calculation would give now. When it cannot be calculated, the case
-    // holds a new case's results and there is nothing to save until a Calculation succeeds,
-    // which then tells the user why.
-    if (loaded && !CalculateOrClear(m_case))
+    // Save to file and Print are enabled now, whatever the load did: the results in memory may
+    // be those of an earlier case (or of inputs edited since), which a save or a print would
+    // write beside the inputs. So the case as it now stands (the loaded report, the new case a
+    // refused file leaves, or the case kept when the dialog was cancelled) is calculated at
+    // once, after the refresh, whose reactions may still change it (the bearings' fixed Haibach
+    // exponent): the results are those Calculation would give now. When it cannot be
+    // calculated, the case holds a new case's results and there is nothing to save until a
+    // Calculation succeeds, which then tells the user why.
+    if (!CalculateOrClear(m_case))
         setSaveAndPrintEnabled(false);
 }
 
