@@ -47,8 +47,9 @@ BENCHMARK(BM_Calculate20Levels);
 
 // The least any engine can take for the 20-level case: its powers as plain exp(e * log(a)) on the
 // same values, without the checks and without storing into the case. CalculateCase calls std::log
-// 46 and std::exp 54 times here (the 8 levels below the endurance limit have a Haibach power of
-// their own), and so does this loop; the counters show the counts, and the run ends with the ratio.
+// 45 and std::exp 54 times here (the 8 levels below the endurance limit have a Haibach power of
+// their own, and Corten-Dolan's ln Smax serves level 20 too), and so does this loop; the counters
+// show the counts, and the run ends with the ratio.
 void BM_Floor20Levels(benchmark::State &state)
 {
     const CaseData c = twentyLevels();
@@ -71,15 +72,17 @@ void BM_Floor20Levels(benchmark::State &state)
             d[Miner] += loads[k] < sigmaC ? 0 : palmgren;
             d[Haibach] += loads[k] < sigmaC ? std::exp(hw * logRatio) * count : palmgren;
         }
-        const double levelFree
-            = std::exp(-w * std::log(sigmaC)) * std::exp((1 - b) * w * std::log(loads[19]));
-        for (int k = 0; k < 20; ++k)
-            d[CortenDolan] += levelFree * std::exp(b * w * std::log(loads[k])) * counts[k] / nc;
+        const double lnSmax = std::log(loads[19]);
+        const double levelFree = std::exp(-w * std::log(sigmaC)) * std::exp((1 - b) * w * lnSmax);
+        for (int k = 0; k < 20; ++k) {
+            const double lnS = k == 19 ? lnSmax : std::log(loads[k]);
+            d[CortenDolan] += levelFree * std::exp(b * w * lnS) * counts[k] / nc;
+        }
         for (double &damage : d)
             damage = sigmaC * std::exp(1 / w * std::log(nc * damage / n1));
         benchmark::DoNotOptimize(d);
     }
-    state.counters["log"] = 46;
+    state.counters["log"] = 45;
     state.counters["exp"] = 54;
 }
 BENCHMARK(BM_Floor20Levels);

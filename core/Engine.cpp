@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -11,15 +12,21 @@ namespace {
 [[noreturn]] void divisionByZero() { throw ArithmeticError("Floating point division by zero"); }
 [[noreturn]] void overflow() { throw ArithmeticError("Floating point overflow"); }
 
-// Checked inputs are finite, so an infinite result is an overflow and a NaN an invalid
-// operation (0/0, or an input that came in not finite). A normal run thus stores no NaN or
-// infinity: every value it stores passes through one of these checks on its way.
-double checked(double result)
+[[noreturn]] void notFinite(double result)
 {
     if (std::isinf(result))
         overflow();
-    if (std::isnan(result))
-        invalidOperation();
+    invalidOperation();
+}
+
+// Checked inputs are finite, so an infinite result is an overflow and a NaN an invalid
+// operation (0/0, or an input that came in not finite). A normal run thus stores no NaN or
+// infinity: every value it stores passes through one of these checks on its way. One quiet
+// comparison sees both (a NaN is unordered), and raises no flag of its own.
+double checked(double result)
+{
+    if (!std::islessequal(std::fabs(result), std::numeric_limits<double>::max())) [[unlikely]]
+        notFinite(result);
     return result;
 }
 
@@ -49,9 +56,9 @@ double powerFromLog(double lnA, double e) { return checked(std::exp(mul(e, lnA))
 
 double power(double a, double e) { return powerFromLog(ln(a), e); }
 
-} // namespace
-
-void CalculateCase(CaseData& c)
+// One pass over the case. The level values of step 1 need zeroing only for a pass that faults:
+// one that runs through writes every one of them later.
+void calculate(CaseData &c, bool clearLevels)
 {
     // The callers keep 1..20; holding to it here keeps a bad count from reaching past the arrays.
     const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
@@ -64,12 +71,14 @@ void CalculateCase(CaseData& c)
         c.EquivalentLoad[h] = 0;
         c.RelEquivalentLoad[h] = 0;
     }
-    for (int k = 0; k < p; ++k) {
-        for (auto& row : c.LevelDamage)
-            row[k] = 0;
-        c.ClassCycles[k] = 0;
-        c.CumulativeCycles[k] = 0;
-        c.RelativeLoads[k] = 0;
+    if (clearLevels) {
+        for (int k = 0; k < p; ++k) {
+            for (auto &row : c.LevelDamage)
+                row[k] = 0;
+            c.ClassCycles[k] = 0;
+            c.CumulativeCycles[k] = 0;
+            c.RelativeLoads[k] = 0;
+        }
     }
 
     // 2. Relative loads.
@@ -102,7 +111,7 @@ void CalculateCase(CaseData& c)
     // Haibach's (S/σc)^h below it reuses ln(S/σc) and n/Nc the same way.
     const double sigmaC = c.EnduranceLimit;
     const double w = c.Exponent;
-    auto& palmgren = c.LevelDamage[Palmgren];
+    auto &palmgren = c.LevelDamage[Palmgren];
     // Operands are named one by one so that they are evaluated, and fail, left to right.
     LevelArray logRatio; // ln(S_k/σc)
     LevelArray countRatio; // n_k/Nc
@@ -127,15 +136,19 @@ void CalculateCase(CaseData& c)
     }
 
     // σc^(−w) × Smax^((1−b)·w) is the same for every level; evaluated once, in the order the
-    // product is formed, so a fault in it comes at level 1 as it would level by level.
+    // product is formed, so a fault in it comes at level 1 as it would level by level. Smax is
+    // the load of level p, whose S^(b·w) takes the same ln Smax: that ln passed its check here
+    // already, so level p reuses it.
     const double b = c.CortenDolanFactor;
     const double bw = mul(b, w);
     const double smax = c.LevelLoads[top];
     const double limitPart = power(sigmaC, -w);
-    const double maxPart = power(smax, mul(sub(1, b), w));
+    const double lnSmax = ln(smax);
+    const double maxPart = powerFromLog(lnSmax, mul(sub(1, b), w));
     const double levelFree = mul(limitPart, maxPart);
     for (int k = 0; k < p; ++k) {
-        const double load = mul(levelFree, power(c.LevelLoads[k], bw));
+        const double lnS = k == top ? lnSmax : ln(c.LevelLoads[k]);
+        const double load = mul(levelFree, powerFromLog(lnS, bw));
         c.LevelDamage[CortenDolan][k] = mul(load, countRatio[k]);
     }
 
@@ -162,4 +175,21 @@ void CalculateCase(CaseData& c)
     // 9. Safety factors.
     c.EnduranceSafety = quotient(sigmaC, smax);
     c.StaticSafety = quotient(c.StaticStrength, smax);
+}
+
+} // namespace
+
+void CalculateCase(CaseData &c)
+{
+    // A fault must leave at zero the level values the pass did not reach. Zeroing them up front
+    // costs every run a tenth of its time, for the rare one that faults; so the first pass goes
+    // without, and a pass that faulted is made once more, zeroing first. Nothing a pass reads
+    // was written by an earlier one (the static strength of step 8 comes out the same again),
+    // so the second pass makes the same operations on the same values and raises the same
+    // error at the same step, having written the same values before it.
+    try {
+        calculate(c, false);
+    } catch (const ArithmeticError &) {
+        calculate(c, true);
+    }
 }
