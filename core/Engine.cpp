@@ -1,59 +1,99 @@
 #include "core/Engine.h"
 
+#include "core/Quantities.h"
 #include "core/Spectrum.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
-// Faults are found by looking at operands and results, so the run needs no floating-point traps
-// and behaves the same whatever the FPU state is.
+// Faults are found by looking at operands and results, so the run needs no floating-point traps.
 [[noreturn]] void invalidOperation() { throw ArithmeticError("Invalid floating point operation"); }
 [[noreturn]] void divisionByZero() { throw ArithmeticError("Floating point division by zero"); }
 [[noreturn]] void overflow() { throw ArithmeticError("Floating point overflow"); }
 
-// Checked inputs are finite, so an infinite result is an overflow and a NaN an invalid
-// operation (0/0, or an input that came in not finite). A normal run thus stores no NaN or
-// infinity: every value it stores passes through one of these checks on its way.
-double checked(double result)
-{
-    if (std::isinf(result))
-        overflow();
-    if (std::isnan(result))
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The checks of a pass that stops at the first fault with its error. Checked inputs are finite,
+// so an infinite result is an overflow and a NaN an invalid operation (0/0, or an input that
+// came in not finite). Such a pass thus stores no NaN or infinity: every value it stores passes
+// through one of these checks on its way.
+struct Checked {
+    static constexpr bool stopsAtFault = true;
+
+    [[noreturn]] static void notFinite(double result)
+    {
+        if (std::isinf(result))
+            overflow();
         invalidOperation();
-    return result;
-}
-
-double mul(double a, double b) { return checked(a * b); }
-double add(double a, double b) { return checked(a + b); }
-double sub(double a, double b) { return checked(a - b); }
-
-double quotient(double a, double b)
-{
-    if (b == 0) {
-        if (a == 0)
-            invalidOperation(); // 0/0 has no value at all
-        divisionByZero();
     }
-    return checked(a / b);
-}
 
-double ln(double a)
-{
-    if (!(a > 0))
-        invalidOperation();
-    return std::log(a);
-}
+    // One quiet comparison sees both (a NaN is unordered) and raises no flag of its own.
+    static double result(double r)
+    {
+        if (!std::islessequal(std::fabs(r), kLargest)) [[unlikely]]
+            notFinite(r);
+        return r;
+    }
 
-// a^e as exp(e * ln a), from ln a. A too small result underflows to 0, which is no fault.
-double powerFromLog(double lnA, double e) { return checked(std::exp(mul(e, lnA))); }
+    static double quotient(double a, double b)
+    {
+        if (b == 0) [[unlikely]] {
+            if (a == 0)
+                invalidOperation(); // 0/0 has no value at all
+            divisionByZero();
+        }
+        return result(a / b);
+    }
 
-double power(double a, double e) { return powerFromLog(ln(a), e); }
+    static double ln(double a)
+    {
+        if (!(a > 0)) [[unlikely]]
+            invalidOperation();
+        return std::log(a);
+    }
+};
 
-} // namespace
+// The same operations without looking at them. A fault then leaves a NaN or an infinity that
+// flows on into some stored value, where CalculateCase looks for it afterwards; ln makes a NaN of
+// what the checked pass would refuse, and of an infinity, whose logarithm could vanish in
+// exp(−∞) = 0. Only the cases that suitsUncheckedPass() admits go this way.
+struct Unchecked {
+    static constexpr bool stopsAtFault = false;
+    static double result(double r) { return r; }
+    static double quotient(double a, double b) { return a / b; }
+    static double ln(double a) { return a > 0 && a <= kLargest ? std::log(a) : kNaN; }
+};
 
-void CalculateCase(CaseData& c)
+// One pass over the case. The level values of step 1 need zeroing only for a pass that stops
+// at a fault: one that runs through writes every one of them later.
+template <class Check> class Pass {
+public:
+    static void run(CaseData &c);
+
+private:
+    static double mul(double a, double b) { return Check::result(a * b); }
+    static double add(double a, double b) { return Check::result(a + b); }
+    static double sub(double a, double b) { return Check::result(a - b); }
+    static double quotient(double a, double b) { return Check::quotient(a, b); }
+    static double ln(double a) { return Check::ln(a); }
+
+    // a^e as exp(e * ln a), from ln a. A too small result underflows to 0, which is no fault.
+    static double powerFromLog(double lnA, double e)
+    {
+        return Check::result(std::exp(mul(e, lnA)));
+    }
+
+    static double power(double a, double e) { return powerFromLog(ln(a), e); }
+};
+
+template <class Check> void Pass<Check>::run(CaseData &c)
 {
     // The callers keep 1..20; holding to it here keeps a bad count from reaching past the arrays.
     const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
@@ -66,12 +106,14 @@ void CalculateCase(CaseData& c)
         c.EquivalentLoad[h] = 0;
         c.RelEquivalentLoad[h] = 0;
     }
-    for (int k = 0; k < p; ++k) {
-        for (auto& row : c.LevelDamage)
-            row[k] = 0;
-        c.ClassCycles[k] = 0;
-        c.CumulativeCycles[k] = 0;
-        c.RelativeLoads[k] = 0;
+    if (Check::stopsAtFault) {
+        for (int k = 0; k < p; ++k) {
+            for (auto &row : c.LevelDamage)
+                row[k] = 0;
+            c.ClassCycles[k] = 0;
+            c.CumulativeCycles[k] = 0;
+            c.RelativeLoads[k] = 0;
+        }
     }
 
     // 2. Relative loads.
@@ -104,7 +146,7 @@ void CalculateCase(CaseData& c)
     // Haibach's (S/σc)^h below it reuses ln(S/σc) and n/Nc the same way.
     const double sigmaC = c.EnduranceLimit;
     const double w = c.Exponent;
-    auto& palmgren = c.LevelDamage[Palmgren];
+    auto &palmgren = c.LevelDamage[Palmgren];
     // Operands are named one by one so that they are evaluated, and fail, left to right.
     LevelArray logRatio; // ln(S_k/σc)
     LevelArray countRatio; // n_k/Nc
@@ -129,15 +171,19 @@ void CalculateCase(CaseData& c)
     }
 
     // σc^(−w) × Smax^((1−b)·w) is the same for every level; evaluated once, in the order the
-    // product is formed, so a fault in it comes at level 1 as it would level by level.
+    // product is formed, so a fault in it comes at level 1 as it would level by level. Smax is
+    // the load of level p, whose S^(b·w) takes the same ln Smax: that ln passed its check here
+    // already, so level p reuses it.
     const double b = c.CortenDolanFactor;
     const double bw = mul(b, w);
     const double smax = c.LevelLoads[top];
     const double limitPart = power(sigmaC, -w);
-    const double maxPart = power(smax, mul(sub(1, b), w));
+    const double lnSmax = ln(smax);
+    const double maxPart = powerFromLog(lnSmax, mul(sub(1, b), w));
     const double levelFree = mul(limitPart, maxPart);
     for (int k = 0; k < p; ++k) {
-        const double load = mul(levelFree, power(c.LevelLoads[k], bw));
+        const double lnS = k == top ? lnSmax : ln(c.LevelLoads[k]);
+        const double load = mul(levelFree, powerFromLog(lnS, bw));
         c.LevelDamage[CortenDolan][k] = mul(load, countRatio[k]);
     }
 
@@ -158,12 +204,89 @@ void CalculateCase(CaseData& c)
     }
 
     // 8. Gear rule.
-    if (c.DamageType == '2' || c.DamageType == '3')
+    if (damageTypeOf(c).relativeStatic)
         c.StaticStrength = mul(sigmaC, c.RelativeStaticFactor);
 
     // 9. Safety factors.
     c.EnduranceSafety = quotient(sigmaC, smax);
     c.StaticSafety = quotient(c.StaticStrength, smax);
+}
+
+// |x| ≤ limit, compared as bit patterns (without the sign, larger magnitudes have larger
+// patterns, and a NaN lies above them all), so that not even a signalling NaN raises a flag.
+bool magnitudeAtMost(double x, double limit)
+{
+    return std::bit_cast<std::uint64_t>(x) << 1 <= std::bit_cast<std::uint64_t>(limit) << 1;
+}
+
+// Whether the unchecked pass would see every fault. The value a fault leaves (an infinity, a NaN,
+// or the NaN ln makes) is stored, or flows on into a stored value: through sums, products,
+// dividends and logarithms a NaN stays a NaN and an infinity an infinity or a NaN, and no value
+// that is not stored divides. The one way out is exp(−∞) = 0 after an e·ln a that overflows. ln a
+// is finite there, |ln a| < 745 for every positive double; so the exponents w, h, −w, b·w,
+// (1−b)·w and 1/w must stay far from overflow, as they do for w, h and b up to 1e100 and w not
+// below 1e-100 (no Wöhler curve comes near).
+bool suitsUncheckedPass(const CaseData &c)
+{
+    constexpr double limit = 1e100;
+    return magnitudeAtMost(c.Exponent, limit) && !magnitudeAtMost(c.Exponent, 1 / limit)
+        && magnitudeAtMost(c.HaibachExponent, limit) && magnitudeAtMost(c.CortenDolanFactor, limit);
+}
+
+// The exponent field of a NaN or an infinity, and only of them, is all ones: adding one at its
+// lowest bit carries into the sign bit. As integer operations these raise no flag and need no
+// branch.
+std::uint64_t notFiniteBit(double x)
+{
+    constexpr std::uint64_t exponentField = 0x7ff0000000000000;
+    constexpr std::uint64_t exponentOne = 0x0010000000000000;
+    return ((std::bit_cast<std::uint64_t>(x) & exponentField) + exponentOne) >> 63;
+}
+
+// Whether the values a pass stored all came out finite. Of the level values only the cumulative
+// counts need looking at: a relative load, level load or class count that is not finite makes
+// its level's Palmgren damage so (through S/σc and n/Nc), and every damage of every level goes
+// into a damage sum; but the cumulative counts reach only the totals, for a sum above 0.
+bool storedAllFinite(const CaseData &c)
+{
+    const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
+    std::uint64_t notFinite = notFiniteBit(c.StaticStrength) | notFiniteBit(c.EnduranceSafety)
+        | notFiniteBit(c.StaticSafety);
+    for (int h = 0; h < 4; ++h)
+        notFinite |= notFiniteBit(c.DamageSum[h]) | notFiniteBit(c.ServiceLife[h])
+            | notFiniteBit(c.EquivalentLoad[h]) | notFiniteBit(c.RelEquivalentLoad[h]);
+    for (int k = 0; k < p; ++k)
+        notFinite |= notFiniteBit(c.CumulativeCycles[k]);
+    return notFinite == 0;
+}
+
+} // namespace
+
+void CalculateCase(CaseData &c)
+{
+    // Nearly every case has no fault, and checking each operation would cost it about a sixth of
+    // its time. So it goes first without the checks, the same operations on the same values. When
+    // a stored value comes out not finite, the case and errno are put back as they came in and
+    // the case is made again with the checks, which stop at the fault and raise its error as
+    // ever. Of what the unchecked pass writes, the checked one zeroes or writes before reading
+    // all but the level loads, the static strength and the safety factors: those are kept here.
+    // Only the status flags of the floating-point unit may keep traces of the first pass.
+    if (suitsUncheckedPass(c)) {
+        const int savedErrno = errno;
+        const LevelArray levelLoads = c.LevelLoads;
+        const double staticStrength = c.StaticStrength;
+        const double enduranceSafety = c.EnduranceSafety;
+        const double staticSafety = c.StaticSafety;
+        Pass<Unchecked>::run(c);
+        if (storedAllFinite(c))
+            return;
+        errno = savedErrno;
+        c.LevelLoads = levelLoads;
+        c.StaticStrength = staticStrength;
+        c.EnduranceSafety = enduranceSafety;
+        c.StaticSafety = staticSafety;
+    }
+    Pass<Checked>::run(c);
 }
 
 bool CalculateOrClear(CaseData &c)

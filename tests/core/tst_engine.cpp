@@ -28,7 +28,7 @@ bool close(double actual, double expected, double relative)
     QVERIFY2(close((actual), (expected), 5e-6),                                                    \
         qPrintable(QStringLiteral("%1 is not %2").arg((actual), 0, 'g', 10).arg((expected))))
 
-bool allFinite(const CaseData& c)
+bool allFinite(const CaseData &c)
 {
     const int p = c.LevelCount;
     for (int h = 0; h < 4; ++h) {
@@ -51,63 +51,85 @@ bool allFinite(const CaseData& c)
 
 // A fault of one input, the message it must give.
 struct ErrorRow {
-    const char* name;
-    void (*spoil)(CaseData&);
-    const char* message;
+    const char *name;
+    void (*spoil)(CaseData &);
+    const char *message;
 };
 
 const ErrorRow kErrorRows[] = {
-    { "zero load", [](CaseData& c) { c.InputLoads[1] = 0; }, "Invalid floating point operation" },
-    { "negative load", [](CaseData& c) { c.InputLoads[4] = -700; },
+    { "zero load", [](CaseData &c) { c.InputLoads[1] = 0; }, "Invalid floating point operation" },
+    { "negative load", [](CaseData &c) { c.InputLoads[4] = -700; },
         "Invalid floating point operation" },
     { "negative relative load",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.AbsoluteInput = false;
             c.InputLoads = { 0.6, -0.8, 1.0, 1.2, 1.4 };
         },
         "Invalid floating point operation" },
-    { "zero rated load, absolute input", [](CaseData& c) { c.RatedLoad = 0; },
+    { "zero rated load, absolute input", [](CaseData &c) { c.RatedLoad = 0; },
         "Floating point division by zero" },
     { "zero rated load, relative input",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.AbsoluteInput = false;
             c.InputLoads = { 0.6, 0.8, 1.0, 1.2, 1.4 };
             c.RatedLoad = 0;
         },
         "Invalid floating point operation" },
-    { "zero endurance limit", [](CaseData& c) { c.EnduranceLimit = 0; },
+    { "zero endurance limit", [](CaseData &c) { c.EnduranceLimit = 0; },
         "Floating point division by zero" },
-    { "negative endurance limit", [](CaseData& c) { c.EnduranceLimit = -450; },
+    { "negative endurance limit", [](CaseData &c) { c.EnduranceLimit = -450; },
         "Invalid floating point operation" },
-    { "zero base cycles", [](CaseData& c) { c.BaseCycles = 0; },
+    { "zero base cycles", [](CaseData &c) { c.BaseCycles = 0; },
         "Floating point division by zero" },
     { "zero base cycles over an empty class",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.BaseCycles = 0;
             c.InputCycles[0] = c.InputCycles[1]; // class count 0 on level 1: 0/0
         },
         "Invalid floating point operation" },
-    { "zero exponent", [](CaseData& c) { c.Exponent = 0; }, "Floating point division by zero" },
+    { "zero exponent", [](CaseData &c) { c.Exponent = 0; }, "Floating point division by zero" },
     { "zero total count",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.CumulativeInput = false;
             c.InputCycles = { -100000, 50000, 30000, 17000, 3000 }; // N_1 = 0
         },
         "Floating point division by zero" },
     { "spectrum length not a number",
-        [](CaseData& c) { c.SpectrumLength = std::numeric_limits<double>::quiet_NaN(); },
+        [](CaseData &c) { c.SpectrumLength = std::numeric_limits<double>::quiet_NaN(); },
         "Invalid floating point operation" },
-    { "overflowing power", [](CaseData& c) { c.Exponent = 2000; }, "Floating point overflow" },
+    { "overflowing power", [](CaseData &c) { c.Exponent = 2000; }, "Floating point overflow" },
     { "overflowing Haibach power",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.InputLoads[0] = 1e-300;
             c.HaibachExponent = -9;
         },
         "Floating point overflow" },
+    // Faults that leave no NaN or infinity behind when the run goes on past them, which the
+    // engine must still find: exp(−5 · ln ∞) and exp(1e308 · ln 0.001) are both 0.
+    { "overflowing load ratio, negative exponent",
+        [](CaseData &c) {
+            c.EnduranceLimit = 1e-306; // 300/1e-306 is beyond the doubles
+            c.Exponent = -5;
+        },
+        "Floating point overflow" },
+    { "overflowing exponent times logarithm",
+        [](CaseData &c) {
+            c.LevelCount = 1;
+            c.InputLoads[0] = 0.45; // S/σc = 0.001
+            c.Exponent = 1e308;
+        },
+        "Floating point overflow" },
     { "overflowing count sum",
-        [](CaseData& c) {
+        [](CaseData &c) {
             c.CumulativeInput = false;
             c.InputCycles = { 1e308, 1e308, 30000, 17000, 3000 };
+        },
+        "Floating point overflow" },
+    { "overflowing count sum, no damage above 0",
+        [](CaseData &c) {
+            c.CumulativeInput = false;
+            c.InputCycles = { 1e308, 1e308, 30000, 17000, 3000 };
+            c.BaseCycles = -3e6; // every damage below 0: no totals
         },
         "Floating point overflow" },
 };
@@ -316,7 +338,7 @@ private slots:
         try {
             CalculateCase(c);
             QFAIL("no error");
-        } catch (const ArithmeticError& e) {
+        } catch (const ArithmeticError &e) {
             QCOMPARE(std::string_view(e.what()), std::string_view(kErrorRows[row].message));
         }
         QCOMPARE(c.EnduranceSafety, 77.0);
@@ -351,6 +373,22 @@ private slots:
         QCOMPARE6(c.ServiceLife[Palmgren], 3e6);
         QCOMPARE(c.EquivalentLoad[Palmgren], 0.0);
         QCOMPARE(c.DamageSum[Miner], 0.0);
+    }
+
+    // Step 8 comes after every level, so a fault before it keeps the static strength that came
+    // in, also for a gear type that would derive it, and the safety factors of step 9.
+    void faultBeforeGearRule()
+    {
+        CaseData c = makeDefaultCase();
+        c.DamageType = '2';
+        c.RelativeStaticFactor = 2.5; // would make it 1125
+        c.Exponent = 2000; // Palmgren overflows on level 5
+        c.EnduranceSafety = 77;
+        c.StaticSafety = 77;
+        QVERIFY_THROWS_EXCEPTION(ArithmeticError, CalculateCase(c));
+        QCOMPARE(c.StaticStrength, 1200.0);
+        QCOMPARE(c.EnduranceSafety, 77.0);
+        QCOMPARE(c.StaticSafety, 77.0);
     }
 
     void underflowIsNoError()
