@@ -8,6 +8,7 @@
 #include "forms/Forms.h"
 #include "results/Graf1.h"
 #include "results/Graf1Draw.h"
+#include "toolkit/Toolkit.h"
 
 #include "UiTestMain.h"
 
@@ -75,10 +76,10 @@ private slots:
         // The last class marker is filled with the background.
         QCOMPARE(image.pixelColor(211, 73), kBackground);
         // The legend: one line per hypothesis in its colour.
-        QCOMPARE(image.pixelColor(530, 5), QColor(0, 0, 255));
-        QCOMPARE(image.pixelColor(530, 20), QColor(0, 128, 0));
-        QCOMPARE(image.pixelColor(530, 35), QColor(255, 0, 0));
-        QCOMPARE(image.pixelColor(530, 50), QColor(128, 0, 128));
+        QCOMPARE(image.pixelColor(530, 8), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(530, 23), QColor(0, 128, 0));
+        QCOMPARE(image.pixelColor(530, 38), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(530, 53), QColor(128, 0, 128));
     }
 
     void bearingsHaveNoKneeLine()
@@ -167,7 +168,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *paintBox = form.findChild<QWidget *>("PaintBox1");
         QVERIFY(paintBox);
-        const QColor face = form.palette().color(QPalette::Button);
+        const QColor face = vizo::kPaper;
 
         for (QCheckBox *box : form.CheckBoxes)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(c.ShowHypothesis, (std::array<bool, 4> { false, true, false, false }));
         paintBox->grab();
         QCOMPARE(form.picture().pixelColor(500, 92), QColor(0, 128, 0));
-        QCOMPARE(form.picture().pixelColor(530, 20), QColor(0, 128, 0));
+        QCOMPARE(form.picture().pixelColor(530, 23), QColor(0, 128, 0));
     }
 
     // A real modal run, left by Back; the spectrum choice stays for the next showing.

@@ -83,9 +83,8 @@ void TForm1::buildLayout()
     const QFont titleFont = vizo::uiFont(vizo::FontFace::SansSerif, 13, true, true);
     for (int n = 1; n <= kPanelCount; ++n) {
         const PanelSpec &p = kPanels[n - 1];
-        auto *panel = new QFrame(this);
+        auto *panel = new vizo::PanelFrame(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
-        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         panel->setGeometry(p.x, p.y, p.w, p.h);
         auto *title = new QLabel(qs(p.title), panel);
         title->setObjectName(QStringLiteral("Panel%1Title").arg(n));
