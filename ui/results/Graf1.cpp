@@ -80,6 +80,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(555, 422, 98, 36);
     back->setAutoDefault(false);
+    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

@@ -80,6 +80,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     graph->setObjectName(QStringLiteral("Button2"));
     graph->setGeometry(603, 7, 88, 37);
     graph->setAutoDefault(false);
+    vizo::clickOnEnter(graph);
     connect(graph, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form4)
             m_forms.Form4->exec();
@@ -88,6 +89,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(604, 62, 88, 37);
     back->setAutoDefault(false);
+    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

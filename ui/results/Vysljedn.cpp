@@ -138,6 +138,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
         made[i]->setGeometry(buttons[i].x, 333, 120, 42);
         made[i]->setAutoDefault(false);
+        vizo::clickOnEnter(made[i]);
     }
     connect(made[0], &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form5)
@@ -155,6 +156,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     assessment->setObjectName(QStringLiteral("AssessmentButton"));
     assessment->setGeometry(kCaptionX, 333, 120, 42);
     assessment->setAutoDefault(false);
+    vizo::clickOnEnter(assessment);
     connect(assessment, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Assessment)
             m_forms.Assessment->exec();

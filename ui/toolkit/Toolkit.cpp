@@ -1,5 +1,6 @@
 #include "toolkit/Toolkit.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -470,6 +471,38 @@ QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
     font.setItalic(italic);
     return font;
 }
+
+namespace {
+
+    class EnterClicks : public QObject {
+    public:
+        explicit EnterClicks(QAbstractButton *button)
+            : QObject(button)
+            , m_button(button)
+        {
+            button->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return false;
+            if (!key->isAutoRepeat() && m_button->isEnabled())
+                m_button->click();
+            return true;
+        }
+
+    private:
+        QAbstractButton *m_button;
+    };
+
+} // namespace
+
+void clickOnEnter(QAbstractButton *button) { new EnterClicks(button); }
 
 PanelFrame::PanelFrame(QWidget *parent)
     : QFrame(parent)

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+class QAbstractButton;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -148,6 +149,10 @@ void afterPressEnds(QWidget *button, std::function<void()> done);
 // before the window's fields see it; presses of those keys are swallowed so that no built-in
 // reaction (a dialog's Esc) runs.
 void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease);
+
+// Enter (Return or the keypad's Enter) on the focused button clicks it, as Space does; a
+// button that is no dialog's auto-default button otherwise ignores Enter.
+void clickOnEnter(QAbstractButton *button);
 
 // ---- Fonts and frames ----------------------------------------------------------------------
 
