@@ -158,6 +158,64 @@ private slots:
         picture(c, SpectrumChoice::Both);
     }
 
+    // Where a tick of decade 3 (or 2) comes up beside the unit caption, its label moves right of
+    // the axis: "[MPa]" and the digits never share a pixel.
+    void tickLabelsClearOfTheUnit_data()
+    {
+        QTest::addColumn<double>("strength");
+        QTest::addColumn<double>("maxLoad");
+        QTest::newRow("default") << 1200.0 << 400.0;
+        QTest::newRow("tick 3 beside the unit") << 700.0 << 650.0;
+        QTest::newRow("tick 3 lower beside the unit") << 800.0 << 650.0;
+        QTest::newRow("tick 2 beside the unit") << 80.0 << 70.0;
+    }
+    void tickLabelsClearOfTheUnit()
+    {
+        QFETCH(double, strength);
+        QFETCH(double, maxLoad);
+        CaseData c = defaultCase();
+        c.StaticStrength = strength;
+        c.LevelLoads[c.LevelCount - 1] = maxLoad;
+        CalculateCase(c);
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.valid);
+        const QRect unit = vizo::woehler::unitCaptionRect(c);
+        QVERIFY(unit.width() > 30);
+        for (std::size_t n = 0; n < g.yTicks.size(); ++n) {
+            const QRect label = vizo::woehler::yTickLabelRect(c, g, n);
+            QVERIFY(!label.isEmpty());
+            QVERIFY2(!label.intersects(unit), qPrintable(QString::number(n + 1)));
+            // Beside its tick, on one side of the axis or the other.
+            QVERIFY(label.top() < g.yTicks[n] && label.bottom() > g.yTicks[n]);
+            QVERIFY(label.right() < 46 || label.left() > 52);
+        }
+    }
+
+    // The legend's first text starts inside the picture.
+    void legendWhole()
+    {
+        const QImage image = picture(calculatedDefault());
+        int ink = 0;
+        for (int x = 570; x < 640; ++x)
+            ink += image.pixelColor(x, 0) != kBackground;
+        QCOMPARE(ink, 0); // nothing cut at the top edge
+        QVERIFY(count(image, QRect(570, 1, 70, 14), Qt::black) > 20);
+    }
+
+    // Above the knee Corten-Dolan's line is dashed over Palmgren's: blue shows between dashes.
+    void cortenDolanDashedAboveTheKnee()
+    {
+        const CaseData c = calculatedDefault();
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.cortenDolanStart && g.knee);
+        QVERIFY(g.cortenDolanStart->x < g.knee->x - 20);
+        const QImage image = picture(c);
+        const QRect above(g.cortenDolanStart->x + 2, std::min(g.cortenDolanStart->y, g.knee->y),
+            g.knee->x - g.cortenDolanStart->x - 4, std::abs(g.knee->y - g.cortenDolanStart->y) + 1);
+        QVERIFY(count(image, above, QColor(128, 0, 128)) > 5);
+        QVERIFY(count(image, above, QColor(0, 0, 255)) > above.width());
+    }
+
     void checkBoxesDriveTheCurves()
     {
         CaseData c = calculatedDefault();
