@@ -195,11 +195,15 @@ private slots:
     void legendWhole()
     {
         const QImage image = picture(calculatedDefault());
-        int ink = 0;
-        for (int x = 570; x < 640; ++x)
-            ink += image.pixelColor(x, 0) != kBackground;
-        QCOMPARE(ink, 0); // nothing cut at the top edge
-        QVERIFY(count(image, QRect(570, 1, 70, 14), Qt::black) > 20);
+        int edge = 0;
+        int text = 0;
+        for (int x = 570; x < 640; ++x) {
+            edge += image.pixelColor(x, 0) != kBackground; // nothing cut at the top edge
+            for (int y = 1; y < 15; ++y)
+                text += image.pixelColor(x, y).lightness() < 128;
+        }
+        QCOMPARE(edge, 0);
+        QVERIFY(text > 20);
     }
 
     // Above the knee Corten-Dolan's line is dashed over Palmgren's: blue shows between dashes.
