@@ -8,6 +8,7 @@
 #include "forms/Forms.h"
 #include "results/Graf1.h"
 #include "results/Graf1Draw.h"
+#include "toolkit/Toolkit.h"
 
 #include "UiTestMain.h"
 
@@ -75,10 +76,10 @@ private slots:
         // The last class marker is filled with the background.
         QCOMPARE(image.pixelColor(211, 73), kBackground);
         // The legend: one line per hypothesis in its colour.
-        QCOMPARE(image.pixelColor(530, 5), QColor(0, 0, 255));
-        QCOMPARE(image.pixelColor(530, 20), QColor(0, 128, 0));
-        QCOMPARE(image.pixelColor(530, 35), QColor(255, 0, 0));
-        QCOMPARE(image.pixelColor(530, 50), QColor(128, 0, 128));
+        QCOMPARE(image.pixelColor(530, 8), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(530, 23), QColor(0, 128, 0));
+        QCOMPARE(image.pixelColor(530, 38), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(530, 53), QColor(128, 0, 128));
     }
 
     void bearingsHaveNoKneeLine()
@@ -157,6 +158,68 @@ private slots:
         picture(c, SpectrumChoice::Both);
     }
 
+    // Where a tick of decade 3 (or 2) comes up beside the unit caption, its label moves right of
+    // the axis: "[MPa]" and the digits never share a pixel.
+    void tickLabelsClearOfTheUnit_data()
+    {
+        QTest::addColumn<double>("strength");
+        QTest::addColumn<double>("maxLoad");
+        QTest::newRow("default") << 1200.0 << 400.0;
+        QTest::newRow("tick 3 beside the unit") << 700.0 << 650.0;
+        QTest::newRow("tick 3 lower beside the unit") << 800.0 << 650.0;
+        QTest::newRow("tick 2 beside the unit") << 80.0 << 70.0;
+    }
+    void tickLabelsClearOfTheUnit()
+    {
+        QFETCH(double, strength);
+        QFETCH(double, maxLoad);
+        CaseData c = defaultCase();
+        c.StaticStrength = strength;
+        c.LevelLoads[c.LevelCount - 1] = maxLoad;
+        CalculateCase(c);
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.valid);
+        const QRect unit = vizo::woehler::unitCaptionRect(c);
+        QVERIFY(unit.width() > 30);
+        for (std::size_t n = 0; n < g.yTicks.size(); ++n) {
+            const QRect label = vizo::woehler::yTickLabelRect(c, g, n);
+            QVERIFY(!label.isEmpty());
+            QVERIFY2(!label.intersects(unit), qPrintable(QString::number(n + 1)));
+            // Beside its tick, on one side of the axis or the other.
+            QVERIFY(label.top() < g.yTicks[n] && label.bottom() > g.yTicks[n]);
+            QVERIFY(label.right() < 46 || label.left() > 52);
+        }
+    }
+
+    // The legend's first text starts inside the picture.
+    void legendWhole()
+    {
+        const QImage image = picture(calculatedDefault());
+        int edge = 0;
+        int text = 0;
+        for (int x = 570; x < 640; ++x) {
+            edge += image.pixelColor(x, 0) != kBackground; // nothing cut at the top edge
+            for (int y = 1; y < 15; ++y)
+                text += image.pixelColor(x, y).lightness() < 128;
+        }
+        QCOMPARE(edge, 0);
+        QVERIFY(text > 20);
+    }
+
+    // Above the knee Corten-Dolan's line is dashed over Palmgren's: blue shows between dashes.
+    void cortenDolanDashedAboveTheKnee()
+    {
+        const CaseData c = calculatedDefault();
+        const auto g = vizo::woehler::geometry(c);
+        QVERIFY(g.cortenDolanStart && g.knee);
+        QVERIFY(g.cortenDolanStart->x < g.knee->x - 20);
+        const QImage image = picture(c);
+        const QRect above(g.cortenDolanStart->x + 2, std::min(g.cortenDolanStart->y, g.knee->y),
+            g.knee->x - g.cortenDolanStart->x - 4, std::abs(g.knee->y - g.cortenDolanStart->y) + 1);
+        QVERIFY(count(image, above, QColor(128, 0, 128)) > 5);
+        QVERIFY(count(image, above, QColor(0, 0, 255)) > above.width());
+    }
+
     void checkBoxesDriveTheCurves()
     {
         CaseData c = calculatedDefault();
@@ -167,7 +230,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *paintBox = form.findChild<QWidget *>("PaintBox1");
         QVERIFY(paintBox);
-        const QColor face = form.palette().color(QPalette::Button);
+        const QColor face = vizo::kPaper;
 
         for (QCheckBox *box : form.CheckBoxes)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -182,7 +245,7 @@ private slots:
         QCOMPARE(c.ShowHypothesis, (std::array<bool, 4> { false, true, false, false }));
         paintBox->grab();
         QCOMPARE(form.picture().pixelColor(500, 92), QColor(0, 128, 0));
-        QCOMPARE(form.picture().pixelColor(530, 20), QColor(0, 128, 0));
+        QCOMPARE(form.picture().pixelColor(530, 23), QColor(0, 128, 0));
     }
 
     // A real modal run, left by Back; the spectrum choice stays for the next showing.

@@ -3,7 +3,10 @@
 
 #include "UiTestMain.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 
 class TestHelp : public QObject {
@@ -11,6 +14,7 @@ class TestHelp : public QObject {
 
 private slots:
     void windowAndText();
+    void noLineWraps();
     void keepsEditsAndClosesByF1();
     void usableFromTheModalWindow();
     void returnFromHelpRewritesTheFields();
@@ -37,6 +41,23 @@ void TestHelp::windowAndText()
         lines[19], QStringLiteral("Ok button. But data entering must be complete and correct."));
     QCOMPARE(lines[20], QString());
     QVERIFY(!h.isVisible());
+}
+
+// Each of the 21 lines stays one line on the screen, with no scroll bar.
+void TestHelp::noLineWraps()
+{
+    SpektrumFixture fx;
+    TForm6 &h = *fx.help;
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    QTextDocument *document = h.Memo1->document();
+    const QFontMetrics metrics(h.Memo1->font());
+    const int room = h.Memo1->viewport()->width() - 2 * int(document->documentMargin());
+    for (const QString &line : TForm6::helpLines())
+        QVERIFY2(metrics.horizontalAdvance(line) < room, qPrintable(line));
+    QCOMPARE(document->blockCount(), 21);
+    QCOMPARE(document->lineCount(), 21);
+    QVERIFY(!h.Memo1->verticalScrollBar()->isVisible());
 }
 
 void TestHelp::keepsEditsAndClosesByF1()

@@ -50,6 +50,9 @@ QFont labelFont(LabelRole role)
 }
 
 
+// The label that names each field, Edit1 .. Edit6.
+constexpr int kFieldLabels[kEditCount] = { 17, 19, 5, 7, 8, 9 };
+
 } // namespace
 
 TForm1::TForm1(CaseData &c, Forms &f, QWidget *parent)
@@ -83,9 +86,8 @@ void TForm1::buildLayout()
     const QFont titleFont = vizo::uiFont(vizo::FontFace::SansSerif, 13, true, true);
     for (int n = 1; n <= kPanelCount; ++n) {
         const PanelSpec &p = kPanels[n - 1];
-        auto *panel = new QFrame(this);
+        auto *panel = new vizo::PanelFrame(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
-        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         panel->setGeometry(p.x, p.y, p.w, p.h);
         auto *title = new QLabel(qs(p.title), panel);
         title->setObjectName(QStringLiteral("Panel%1Title").arg(n));
@@ -140,9 +142,39 @@ void TForm1::buildLayout()
         edit->setGeometry(s.x, s.y, kEditWidth, kEditHeight);
         m_edits[n - 1] = edit;
     }
-    for (int n = 1; n < kEditCount; ++n)
-        setTabOrder(Edit(n), Edit(n + 1));
+    // Tab follows the screen: the groups of the top row left to right and the file commands
+    // beside them, then the groups below in the order they start, Calculation, and End last.
+    QList<QWidget *> order;
+    auto radios = [&](int from, int to) {
+        for (int n = from; n <= to; ++n)
+            order << RadioButton(n);
+    };
+    radios(1, 4); // Type of damage
+    radios(10, 12); // Spectrum in
+    radios(5, 7); // Load in
+    order << Button(4) << Button(5) << Button(8);
+    for (int n = 1; n <= 5; ++n) // Wöhler's diagram
+        order << Edit(n);
+    order << Button(1) << Button(6); // Spectrum input
+    radios(13, 14);
+    order << Edit(6); // Ultimate load
+    radios(8, 9);
+    order << Button(2) << Button(3);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    for (QPushButton *button : m_buttons)
+        if (button)
+            vizo::clickOnEnter(button);
+    for (int n = 1; n <= kEditCount; ++n)
+        Label(kFieldLabels[n - 1])->setBuddy(Edit(n));
+    nameFields();
     Edit(1)->setFocus();
+}
+
+void TForm1::nameFields()
+{
+    for (int n = 1; n <= kEditCount; ++n)
+        Edit(n)->setAccessibleName(Label(kFieldLabels[n - 1])->text());
 }
 
 void TForm1::connectControls()

@@ -71,6 +71,8 @@ private:
     void FormShow();
     void scheduleRefresh();
     void writeFields(int exponentWidth, int exponentDecimals, bool rewriteEdit5);
+    // Each field is named by the text its label now shows, for screen readers.
+    void nameFields();
 
     // The reaction of RadioButton n, run when it becomes selected.
     void RadioButtonClick(int n);

@@ -43,6 +43,7 @@ void TForm1::RadioButtonClick(int n)
         axisClick(n - 10);
     else
         spectrumInputClick(n == 14);
+    nameFields();
 }
 
 void TForm1::damageTypeClick(const DamageTypeRow &row)

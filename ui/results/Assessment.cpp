@@ -165,6 +165,7 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     close->setFont(vizo::uiFont(vizo::FontFace::Arial, 13));
     close->setGeometry(620, 382, 112, 34);
     close->setAutoDefault(false);
+    vizo::clickOnEnter(close);
     connect(close, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     for (QLineEdit *e : { m_allowable, m_rate, m_target, m_scatter })

@@ -43,7 +43,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
     m_paintBox = new vizo::PaintBox(QSize(682, 397), [this](QPainter &p) {
-        vizo::woehler::draw(p, m_case, spectrumChoice(), palette().color(QPalette::Button));
+        vizo::woehler::draw(p, m_case, spectrumChoice(), vizo::kPaper);
     }, this);
     m_paintBox->move(1, 6);
 
@@ -80,6 +80,7 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(555, 422, 98, 36);
     back->setAutoDefault(false);
+    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

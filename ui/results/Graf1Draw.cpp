@@ -5,12 +5,15 @@
 #include "toolkit/Painting.h"
 #include "toolkit/Toolkit.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vizo::woehler {
 
 namespace {
-
 
     void line(QPainter &p, const std::optional<Pixel> &a, const std::optional<Pixel> &b)
     {
@@ -75,7 +78,8 @@ namespace {
         for (int h = 0; h < 4; ++h) {
             if (!c.ShowHypothesis[h])
                 continue;
-            const int y = 5 + 15 * h;
+            // The first entry's text (8 above its line) starts at the picture's top edge.
+            const int y = 8 + 15 * h;
             setPen(p, kHypothesisColours[h], 2);
             p.drawLine(500, y, 560, y);
             p.setPen(Qt::black);
@@ -83,7 +87,7 @@ namespace {
         }
     }
 
-    void drawDecades(QPainter &p, const Geometry &g)
+    void drawDecades(QPainter &p, const CaseData &c, const Geometry &g)
     {
         setPen(p, Qt::black, 1);
         p.setFont(courierFont(10));
@@ -95,7 +99,7 @@ namespace {
         for (std::size_t n = 0; n < g.yTicks.size(); ++n) {
             const int y = g.yTicks[n];
             p.drawLine(46, y, 52, y);
-            textOut(p, 35, y - 8, QString::number(n + 1));
+            textOut(p, yTickLabelRect(c, g, n).x(), y - 8, QString::number(n + 1));
         }
         if (g.staticY)
             p.drawLine(46, *g.staticY, 52, *g.staticY);
@@ -133,9 +137,21 @@ namespace {
             setPen(p, kHypothesisColours[Haibach], show[CortenDolan] ? 1 : 2);
             line(p, g.knee, g.haibachEnd);
         }
-        if (show[CortenDolan]) {
+        if (show[CortenDolan] && g.cortenDolanStart && g.cortenDolanEnd) {
+            // Above the knee the line starts on the S-N line and runs close beside it: that
+            // part is dashed, so the curve under it shows between the dashes.
+            const Pixel a = *g.cortenDolanStart;
+            const Pixel b = *g.cortenDolanEnd;
+            Pixel split = a;
+            if (g.knee && a.x < g.knee->x && b.x > a.x) {
+                const int x = std::min(g.knee->x, b.x);
+                split = Pixel { x,
+                    int(std::lround(a.y + double(b.y - a.y) * (x - a.x) / double(b.x - a.x))) };
+                setPen(p, kHypothesisColours[CortenDolan], 1, Qt::DashLine);
+                p.drawLine(a.x, a.y, split.x, split.y);
+            }
             setPen(p, kHypothesisColours[CortenDolan], 1);
-            line(p, g.cortenDolanStart, g.cortenDolanEnd);
+            p.drawLine(split.x, split.y, b.x, b.y);
         }
     }
 
@@ -161,6 +177,27 @@ namespace {
 
 } // namespace
 
+QRect unitCaptionRect(const CaseData &c)
+{
+    const QFontMetrics metrics(courierFont(10));
+    const QString unit = QString::fromStdString(c.LoadUnitText);
+    return QRect(4, 21, metrics.horizontalAdvance(unit), metrics.height());
+}
+
+QRect yTickLabelRect(const CaseData &c, const Geometry &g, std::size_t n)
+{
+    if (n >= g.yTicks.size())
+        return {};
+    const QFontMetrics metrics(courierFont(10));
+    const QString text = QString::number(n + 1);
+    const int y = g.yTicks[n] - 8;
+    QRect left(35, y, metrics.horizontalAdvance(text), metrics.height());
+    // Left of the axis, unless the unit caption is there: then right of it, beside the tick.
+    if (left.intersects(unitCaptionRect(c)))
+        left.moveLeft(55);
+    return left;
+}
+
 void draw(QPainter &p, const CaseData &c, SpectrumChoice spectrum, const QColor &background)
 {
     const QRect all = p.viewport();
@@ -180,7 +217,7 @@ void draw(QPainter &p, const CaseData &c, SpectrumChoice spectrum, const QColor 
     drawCaptions(p, c, spectrum);
     drawAxes(p);
     drawLegend(p, c);
-    drawDecades(p, g);
+    drawDecades(p, c, g);
 
     p.save();
     p.setClipRect(QRect(QPoint(50, 10), QPoint(681, 349)));

@@ -38,7 +38,7 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
 
     m_paintBox = new vizo::PaintBox(QSize(670, 390), [this](QPainter &p) {
         vizo::damagechart::draw(p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis),
-            palette().color(QPalette::Button));
+            vizo::kPaper);
     }, this);
     m_paintBox->move(9, 7);
 
@@ -61,6 +61,7 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(577, 413, 76, 33);
     back->setAutoDefault(false);
+    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

@@ -14,7 +14,6 @@ namespace {
 
     const char *const kTitles[] = { "PALMGREN", "MINER", "HAIBACH", "CORTEN - DOLAN" };
 
-
 } // namespace
 
 void draw(QPainter &p, const CaseData &c, int hypothesis, const QColor &background)
@@ -60,7 +59,11 @@ void draw(QPainter &p, const CaseData &c, int hypothesis, const QColor &backgrou
         p.setPen(Qt::black);
         textOut(p, g.labelX[k], y - 10, QString::number(m));
         if (pt) {
+            // Without its box: the polyline runs up to the next point through the value's
+            // place, and the box would cut it; the digits are drawn over the line.
+            p.setBackgroundMode(Qt::TransparentMode);
             textOut(p, pt->x + 10, y - 10, QString::fromStdString(FormatFixed(damage[k], 1, 4)));
+            p.setBackgroundMode(Qt::OpaqueMode);
             last = pt;
         }
     }

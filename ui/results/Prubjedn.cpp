@@ -3,8 +3,8 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
-#include "toolkit/Toolkit.h"
 #include "results/Graf2.h"
+#include "toolkit/Toolkit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,12 +46,17 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
 
     label(this, QStringLiteral("LevelCaption"), 11, 27, 90, false)
         ->setText(QStringLiteral("Level number"));
-    // Spaced with blanks for a narrow face: the Arial stand-in keeps the names over their
-    // columns, where the system's wide sans would push them right.
-    QLabel *header = label(this, QStringLiteral("Header"), 170, 27, 420, true);
+    // Each name stands as far left of its column as the first does of the first column,
+    // whatever the face's widths.
+    constexpr int kHeaderX = 170;
+    auto *header = new vizo::ColumnHeader(
+        QStringLiteral("Palmgren              Miner                Haibach         Corten-Dolan"),
+        { kValueX[0] - kValueX[0], kValueX[1] - kValueX[0], kValueX[2] - kValueX[0],
+            kValueX[3] - kValueX[0] },
+        this);
+    header->setObjectName(QStringLiteral("Header"));
+    header->setGeometry(kHeaderX, 27, 420, 16);
     header->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
-    header->setText(
-        QStringLiteral("Palmgren              Miner                Haibach         Corten-Dolan"));
 
     for (int r = 1; r <= 20; ++r) {
         Row &row = m_rows[r - 1];
@@ -75,6 +80,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     graph->setObjectName(QStringLiteral("Button2"));
     graph->setGeometry(603, 7, 88, 37);
     graph->setAutoDefault(false);
+    vizo::clickOnEnter(graph);
     connect(graph, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form4)
             m_forms.Form4->exec();
@@ -83,6 +89,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setGeometry(604, 62, 88, 37);
     back->setAutoDefault(false);
+    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

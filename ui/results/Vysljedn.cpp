@@ -53,7 +53,6 @@ QLabel *symbolLabel(QWidget *parent, int x, int y, int width, const QString &tex
     return l;
 }
 
-
 } // namespace
 
 TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
@@ -65,11 +64,14 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Results of a lifetime calculation"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    // The names are spaced with blanks for a narrow face: in the system's wide sans the bold
-    // line would run past the window's edge, in the Arial stand-in it stays over the columns.
-    label(this, QStringLiteral("Header"), kColumnX[0], 20, 420,
-        QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"))
-        ->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
+    // Each name stands at its column, whatever the face's widths.
+    auto *header = new vizo::ColumnHeader(
+        QStringLiteral("Palmgren               Miner                Haibach         Corten-Dolan"),
+        { 0, kColumnX[1] - kColumnX[0], kColumnX[2] - kColumnX[0], kColumnX[3] - kColumnX[0] },
+        this);
+    header->setObjectName(QStringLiteral("Header"));
+    header->setGeometry(kColumnX[0], 20, 420, 20);
+    header->setFont(vizo::uiFont(vizo::FontFace::Arial, 13, true));
 
     struct RowPlace {
         int y;
@@ -136,6 +138,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
         made[i]->setGeometry(buttons[i].x, 333, 120, 42);
         made[i]->setAutoDefault(false);
+        vizo::clickOnEnter(made[i]);
     }
     connect(made[0], &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form5)
@@ -153,6 +156,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     assessment->setObjectName(QStringLiteral("AssessmentButton"));
     assessment->setGeometry(kCaptionX, 333, 120, 42);
     assessment->setAutoDefault(false);
+    vizo::clickOnEnter(assessment);
     connect(assessment, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Assessment)
             m_forms.Assessment->exec();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 TForm6::TForm6(CaseData &c, Forms &f, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -24,6 +25,10 @@ TForm6::TForm6(CaseData &c, Forms &f, QWidget *parent)
     Memo1->setGeometry(6, 11, 387, 339);
     Memo1->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The longest line, with its trailing blank, is 375 pixels in the 13-pixel face: a margin
+    // of 2 (in place of 4) leaves it room in the 385 pixels inside the frame, so no line wraps
+    // and all 21 fit without a scroll bar that would narrow the text.
+    Memo1->document()->setDocumentMargin(2);
     Memo1->setPlainText(helpLines().join(QLatin1Char('\n')));
 
     vizo::installKeyPreview(this, { Qt::Key_F1 }, [this](int) { close(); });

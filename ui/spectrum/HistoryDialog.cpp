@@ -43,6 +43,7 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
     b->setObjectName(name);
     // Enter in a field confirms that field only; Ok is a deliberate click.
     b->setAutoDefault(false);
+    vizo::clickOnEnter(b);
     return b;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/Painting.h"
+#include "toolkit/Toolkit.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,8 +23,8 @@ using namespace vizo; // the schemas are drawn with the toolkit's pens, fonts an
 inline constexpr int kWidth = 386;
 inline constexpr int kHeight = 264;
 inline constexpr QSize kSize { kWidth, kHeight };
-// The button-face background the schemas are drawn on.
-inline const QColor kButtonFace { 240, 240, 240 };
+// The paper the schemas are drawn on: the charts' light paper, on any palette.
+inline const QColor kButtonFace = vizo::kPaper;
 
 // The common start: the whole picture filled with the button face, a one-pixel black frame
 // round it, then a solid black pen of width 1 and a regular font.

@@ -191,6 +191,7 @@ void TSpektrum_F::buildGrid()
     m_history->setObjectName(QStringLiteral("HistoryButton"));
     m_history->setGeometry(204, 398, 190, 24);
     m_history->setAutoDefault(false);
+    vizo::clickOnEnter(m_history);
 
     // Tab order: the two groups, the buttons, the grid (level count, loads, cycles), "Multiple".
     QList<QWidget *> order { RadioButton3, m_relative, Edit(42), RadioButton8, m_class, m_ok,

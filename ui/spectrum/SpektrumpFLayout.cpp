@@ -113,6 +113,7 @@ QPushButton *placeButton(
     button->setFont(vizo::uiFont(vizo::FontFace::SansSerif, 11));
     button->setGeometry(x, 511, 60, 25);
     button->setAutoDefault(false);
+    vizo::clickOnEnter(button);
     return button;
 }
 

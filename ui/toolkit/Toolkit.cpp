@@ -1,11 +1,12 @@
 #include "toolkit/Toolkit.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -14,6 +15,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -455,9 +457,6 @@ QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
     QFont font;
     switch (face) {
     case FontFace::SansSerif:
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setStyleHint(QFont::SansSerif);
-        break;
     case FontFace::Arial:
         font = QFont(QStringLiteral("Liberation Sans"));
         font.setStyleHint(QFont::SansSerif);
@@ -471,6 +470,103 @@ QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+namespace {
+
+    class EnterClicks : public QObject {
+    public:
+        explicit EnterClicks(QAbstractButton *button)
+            : QObject(button)
+            , m_button(button)
+        {
+            button->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return false;
+            if (!key->isAutoRepeat() && m_button->isEnabled())
+                m_button->click();
+            return true;
+        }
+
+    private:
+        QAbstractButton *m_button;
+    };
+
+} // namespace
+
+void clickOnEnter(QAbstractButton *button) { new EnterClicks(button); }
+
+PanelFrame::PanelFrame(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+}
+
+void PanelFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    // Work in device pixels: the panel's edges, mapped and rounded inwards, and lines one
+    // device pixel wide filled as rectangles, so every side covers whole pixels.
+    p.resetTransform();
+    const QTransform toDevice = p.deviceTransform();
+    const QRectF area = toDevice.mapRect(QRectF(rect()));
+    p.setWorldTransform(toDevice.inverted());
+    const int left = int(std::ceil(area.left() - 1e-6));
+    const int top = int(std::ceil(area.top() - 1e-6));
+    const int right = int(std::floor(area.right() + 1e-6)) - 1;
+    const int bottom = int(std::floor(area.bottom() + 1e-6)) - 1;
+    if (right <= left || bottom <= top)
+        return;
+    // The colour of the style's own panel outline.
+    const QColor outline = palette().color(QPalette::Window).darker(140).lighter(108);
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    p.fillRect(QRect(left, top, width, 1), outline);
+    p.fillRect(QRect(left, bottom, width, 1), outline);
+    p.fillRect(QRect(left, top, 1, height), outline);
+    p.fillRect(QRect(right, top, 1, height), outline);
+}
+
+ColumnHeader::ColumnHeader(const QString &text, QList<int> columnOffsets, QWidget *parent)
+    : QLabel(text, parent)
+    , m_offsets(std::move(columnOffsets))
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QStringList ColumnHeader::names() const
+{
+    return text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QRect ColumnHeader::nameRect(int i) const
+{
+    const QStringList all = names();
+    if (i < 0 || i >= all.size())
+        return {};
+    const QFontMetrics metrics(font());
+    const int x = i < m_offsets.size() ? m_offsets.at(i) : 0;
+    const int y = (height() - metrics.height()) / 2;
+    return QRect(x, y, metrics.horizontalAdvance(all.at(i)), metrics.height());
+}
+
+void ColumnHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QStringList all = names();
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < all.size(); ++i)
+        p.drawText(nameRect(i).topLeft() + QPoint(0, metrics.ascent()), all.at(i));
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFrame>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+class QAbstractButton;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -37,8 +40,8 @@ struct BoxRecord {
 
 // A modal box with one OK button over the active window. While a BoxCapture lives, the box is
 // recorded instead and the call returns at once.
-void showBox(const QString &caption, const QString &text,
-    QMessageBox::Icon icon = QMessageBox::NoIcon);
+void showBox(
+    const QString &caption, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 void plainBox(const QString &text); // caption kTitle
 void errorBox(const QString &text); // caption "  Error !", no icon
 void infoBox(const QString &text); // caption "  Info !"
@@ -147,13 +150,52 @@ void afterPressEnds(QWidget *button, std::function<void()> done);
 // reaction (a dialog's Esc) runs.
 void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int key)> onRelease);
 
+// Enter (Return or the keypad's Enter) on the focused button clicks it, as Space does; a
+// button that is no dialog's auto-default button otherwise ignores Enter.
+void clickOnEnter(QAbstractButton *button);
+
 // ---- Fonts and frames ----------------------------------------------------------------------
 
 enum class FontFace { SansSerif, Arial, CourierNew };
 
-// "MS Sans Serif" maps to the system's sans font, "Arial" to Liberation Sans, "Courier New" to
-// Liberation Mono; sizes are in pixels.
+// "MS Sans Serif" and "Arial" map to Liberation Sans, "Courier New" to Liberation Mono; sizes are
+// in pixels. The windows were laid out for narrow faces: the system's sans (DejaVu Sans, say) is
+// a tenth wider than MS Sans Serif and breaks help lines and cuts button captions, while
+// Liberation Sans has Arial's widths and keeps every text where it was placed.
 QFont uiFont(FontFace face, int pixelSize, bool bold = false, bool italic = false);
+
+// The light paper every chart and schema is drawn on, whatever the desktop's palette: their ink
+// is black and their hypothesis colours are dark. It is the button face of a light palette.
+inline const QColor kPaper { 240, 240, 240 };
+
+// A raised group panel (QFrame::StyledPanel | QFrame::Raised) whose one-pixel outline is drawn on
+// whole device pixels: at a fractional scale factor (1.25, 1.5) the style's outline falls between
+// pixels and loses one or two of its sides.
+class PanelFrame : public QFrame {
+public:
+    explicit PanelFrame(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A one-line header of table columns: its text is the column names spaced with blanks, and each
+// name is drawn at its column's offset from the label's left edge, so the names stand over their
+// columns in any face (no blanks line up names in a face they were not counted for).
+class ColumnHeader : public QLabel {
+public:
+    ColumnHeader(const QString &text, QList<int> columnOffsets, QWidget *parent = nullptr);
+    // The names in order, as the text spaces them.
+    QStringList names() const;
+    // Where name `i` is drawn, in the label's coordinates.
+    QRect nameRect(int i) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<int> m_offsets;
+};
 
 // A fixed-size window of the given client size, centred on the screen. Without `closeBox` it
 // has no system menu and no close box.

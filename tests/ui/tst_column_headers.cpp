@@ -1,0 +1,60 @@
+// The column headers of the results window and the damage table stand over their columns.
+#include "Cases.h"
+#include "forms/Forms.h"
+#include "results/Prubjedn.h"
+#include "results/Vysljedn.h"
+#include "toolkit/Toolkit.h"
+
+#include "UiTestMain.h"
+
+#include <QLabel>
+
+class TestColumnHeaders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void namesOverTheirColumns_data();
+    void namesOverTheirColumns();
+};
+
+void TestColumnHeaders::namesOverTheirColumns_data()
+{
+    QTest::addColumn<bool>("damageTable");
+    QTest::addColumn<QString>("column"); // the first row's values: %1 is the column 1 .. 4
+    QTest::addColumn<int>("lead"); // how far the first name stands left of its column
+    QTest::newRow("results") << false << "Label%1" << 0;
+    QTest::newRow("damage table") << true << "SumLabel%1" << 11;
+}
+
+void TestColumnHeaders::namesOverTheirColumns()
+{
+    QFETCH(bool, damageTable);
+    QFETCH(QString, column);
+    QFETCH(int, lead);
+    CaseData c = calculatedDefault();
+    Forms f;
+    std::unique_ptr<QDialog> window;
+    if (damageTable)
+        window = std::make_unique<TForm3>(c, f);
+    else
+        window = std::make_unique<TForm2>(c, f);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *header = window->findChild<vizo::ColumnHeader *>(QStringLiteral("Header"));
+    QVERIFY(header);
+    const QStringList names { "Palmgren", "Miner", "Haibach", "Corten-Dolan" };
+    QCOMPARE(header->names(), names);
+    const int firstLabel = damageTable ? 1 : 23;
+    for (int h = 0; h < 4; ++h) {
+        auto *value = window->findChild<QLabel *>(column.arg(firstLabel + h));
+        QVERIFY(value);
+        const QRect name = header->nameRect(h).translated(header->pos());
+        QCOMPARE(value->x() - name.x(), lead);
+        QVERIFY(name.width() > 20);
+        QVERIFY(header->geometry().contains(name));
+        QVERIFY(name.right() < window->width());
+    }
+}
+
+VIZO_UI_TEST_MAIN(TestColumnHeaders)
+#include "tst_column_headers.moc"
