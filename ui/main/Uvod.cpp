@@ -326,7 +326,7 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click() { SaveReport(m_case, this); }
 
-void TForm1::Button8Click() { PrintReport(m_case, this); }
+void TForm1::Button8Click() { PrintReportOrPdf(m_case, this); }
 
 void TForm1::Button1Click()
 {

@@ -3,8 +3,9 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
-#include "toolkit/Toolkit.h"
+#include "core/ResultTables.h"
 #include "results/Graf2.h"
+#include "toolkit/Toolkit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     back->setAutoDefault(false);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
+    vizo::addCopyTable(this, [this] { return QString::fromStdString(DamageTableText(m_case)); });
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, kWidth, 195, true);
 }
