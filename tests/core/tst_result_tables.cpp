@@ -99,8 +99,8 @@ private slots:
         QVERIFY(t.size() == 8);
         QVERIFY(t[0] == header);
 
-        const HypothesisArray *rows[] = { &c.DamageSum, &c.EquivalentLoad, &c.RelEquivalentLoad,
-            &c.ServiceLife };
+        const HypothesisArray *rows[]
+            = { &c.DamageSum, &c.EquivalentLoad, &c.RelEquivalentLoad, &c.ServiceLife };
         const std::string units[] = { "[-]", loadQuantityOf(c).unitText, "[-]", c.AxisUnitText };
         for (int r = 0; r < 4; ++r) {
             QCOMPARE(t[r + 1].size(), names.size() + 2);
