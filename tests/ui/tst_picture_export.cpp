@@ -178,6 +178,22 @@ private slots:
         QCOMPARE(inkOf(copied), inkOf(s.box->picture()));
     }
 
+    void ctrlCInAFieldCopiesItsText()
+    {
+        MainWindowFixture m(true);
+        m.c = calculatedDefault();
+        const Shown s = showPicture(m, "Spektrum_F");
+        QVERIFY(s.box);
+        QLineEdit *field = s.window->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->setFocus();
+        field->setText("123.5");
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("123.5"));
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
     void saveDialogAddsPngToANameWithoutSuffix()
     {
         MainWindowFixture m(true);
