@@ -4,6 +4,8 @@
 #include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
 
+#include <QTimer>
+
 namespace {
 // The one case of the run; every window works on it directly.
 CaseData g_case {};
@@ -16,6 +18,10 @@ int main(int argc, char **argv)
     Forms forms;
     CreateForms(g_case, forms);
     forms.Form1->show();
+    // Once the window is up, so that a refused file's box stands over it.
+    QTimer::singleShot(0, forms.Form1, vizo::guarded([&forms] {
+        OpenFileFromArguments(forms, QCoreApplication::arguments());
+    }));
     const int result = vizo::Application::exec();
     DeleteForms(forms);
     return result;

@@ -1,7 +1,9 @@
+#include "MainWindowFixture.h"
 #include "ReportFixtures.h"
-#include "toolkit/Toolkit.h"
-#include "report/Soubory.h"
 #include "commands/ReportCommands.h"
+#include "report/Codepage.h"
+#include "report/Soubory.h"
+#include "toolkit/Toolkit.h"
 
 #include "UiTestMain.h"
 
@@ -10,7 +12,9 @@
 #include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +72,41 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// The text without any white space: a PDF's text tool spaces the columns its own way, and it
+// may drop a dash of a long rule, so a rule of dashes counts as one.
+QString withoutSpaces(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.replace(QRegularExpression(QStringLiteral("-{2,}")), QStringLiteral("--"));
+    return text;
+}
+
+// From the first place where the two differ on, so that a failure shows where.
+QPair<QString, QString> fromFirstDifference(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return { a.mid(std::max<qsizetype>(0, i - 20), 80), b.mid(std::max<qsizetype>(0, i - 20), 80) };
+}
+
+// The PDF's text as pdftotext (poppler-utils) reads it, laid out as on the page, pages ended
+// by form feeds.
+QString pdfText(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QStringLiteral("pdftotext is missing (scripts/setup installs poppler-utils)");
+    QProcess process;
+    process.start(tool,
+        { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+            QStringLiteral("-") });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ")
+            + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 // Each page object of the PDF writer has a line of its own "/Type /Page".
 int pdfPages(const QString &path) { return int(readAll(path).count("/Type /Page\n")); }
 
@@ -91,6 +130,11 @@ private slots:
     void printToPdf_data();
     void printToPdf();
     void printWithoutPrinter();
+    void pdfHoldsThePrintedReport_data();
+    void pdfHoldsThePrintedReport();
+    void withoutPrinterThePdfIsOffered_data();
+    void withoutPrinterThePdfIsOffered();
+    void pdfWhereNoFileCanBeIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -380,6 +424,106 @@ void TestReportCommands::printWithoutPrinter()
     QCOMPARE(
         capture.boxes[0].text, QString("The report cannot be printed: no printer is installed."));
     QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
+}
+
+void TestReportCommands::pdfHoldsThePrintedReport_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::newRow("one page") << 3;
+    QTest::newRow("twenty levels") << 20;
+}
+
+void TestReportCommands::pdfHoldsThePrintedReport()
+{
+    QFETCH(int, levels);
+    CaseData c = exampleCase();
+    fixtures::setLevels(c, levels);
+    c.SpectrumByFormula = true;
+
+    // The pages a printer of the same paper gets.
+    const QString printed = m_dir.filePath(QString("printer%1.pdf").arg(levels));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    const int printerPages = PrintReportTo(c, printer);
+
+    const QString pdf = m_dir.filePath(QString("saved%1.pdf").arg(levels));
+    QCOMPARE(PrintReportToPdf(c, pdf), printerPages);
+    QCOMPARE(pdfPages(pdf), printerPages);
+
+    // Every line of the printed report, in order; the pages as the printer's.
+    const QString text = pdfText(pdf);
+    const QString expected = QString::fromStdString(Cp1250ToUtf8(PrintedReportText(c)));
+    const auto [got, want] = fromFirstDifference(withoutSpaces(text), withoutSpaces(expected));
+    QCOMPARE(got, want);
+    QCOMPARE(text.count(QLatin1Char('\f')), printerPages);
+    QCOMPARE(text.split(QLatin1Char('\f')).constFirst().trimmed(),
+        pdfText(printed).split(QLatin1Char('\f')).constFirst().trimmed());
+}
+
+void TestReportCommands::withoutPrinterThePdfIsOffered_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("typed"); // in the save dialog
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Yes, a name without a suffix") << true << "offered"
+                                                  << "offered.pdf";
+    QTest::newRow("Yes, a name with its suffix") << true << "named.pdf"
+                                                 << "named.pdf";
+    QTest::newRow("No") << false << "declined" << QString();
+}
+
+void TestReportCommands::withoutPrinterThePdfIsOffered()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("This system has a default printer");
+    QFETCH(bool, yes);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    CaseData c = exampleCase();
+    QTemporaryDir dir;
+
+    int dialogs = 0;
+    QString suffix;
+    const ModalWatch choose([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            ++dialogs;
+            suffix = dialog->defaultSuffix();
+            dialog->selectFile(dir.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    vizo::BoxCapture capture;
+    capture.answerYes = yes;
+    PrintReportOrPdf(c, nullptr);
+
+    // The box the error report showed, asking now.
+    QCOMPARE(capture.boxes.size(), 1);
+    QCOMPARE(capture.boxes[0].caption, vizo::kTitle);
+    QCOMPARE(
+        capture.boxes[0].text, QString("The report cannot be printed: no printer is installed."));
+    QCOMPARE(capture.boxes[0].question, QString("Save it as a PDF file instead?"));
+    QCOMPARE(capture.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(dialogs, yes ? 1 : 0);
+    if (!yes) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QCOMPARE(suffix, QString("pdf"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { written });
+    const QString pdf = dir.filePath(written);
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+    const auto [got, want] = fromFirstDifference(withoutSpaces(pdfText(pdf)),
+        withoutSpaces(QString::fromStdString(Cp1250ToUtf8(PrintedReportText(c)))));
+    QCOMPARE(got, want);
+}
+
+void TestReportCommands::pdfWhereNoFileCanBeIsReported()
+{
+    CaseData c = exampleCase();
+    const QString pdf = m_dir.filePath("no-such-folder/report.pdf");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintReportToPdf(c, pdf));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 VIZO_UI_TEST_MAIN(TestReportCommands)

@@ -7,6 +7,7 @@
 #include "report/Soubory.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -76,6 +77,36 @@ QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+constexpr const char *kNoPrinter = "The report cannot be printed: no printer is installed";
+
+// The PDF's own dialog: a name typed without a suffix gets ".pdf".
+QString choosePdfFile(QWidget *parent, const QString &last)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setSizeGripEnabled(true);
+    if (!last.isEmpty())
+        dialog.selectFile(last);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The name the PDF dialog offers: the last PDF of the run, else the saved report's name with
+// ".pdf" for its suffix.
+QString g_lastPdfName;
+
+QString offeredPdfName()
+{
+    if (!g_lastPdfName.isEmpty() || g_lastSaveName.isEmpty())
+        return g_lastPdfName;
+    const QFileInfo saved(g_lastSaveName);
+    return saved.dir().filePath(saved.completeBaseName() + QStringLiteral(".pdf"));
 }
 
 } // namespace
@@ -169,9 +200,42 @@ void PrintReport(CaseData &c, QWidget *)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw std::runtime_error("The report cannot be printed: no printer is installed");
+        throw std::runtime_error(kNoPrinter);
     QPrinter printer(info, QPrinter::HighResolution);
     PrintReportTo(c, printer);
+}
+
+QString PdfInsteadQuestion() { return QStringLiteral("Save it as a PDF file instead?"); }
+
+void PrintReportOrPdf(CaseData &c, QWidget *mainWindow)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        PrintReport(c, mainWindow);
+        return;
+    }
+    // The box the error report would show, with the way out offered under its text.
+    if (!vizo::askBox(vizo::kTitle, vizo::errorReportText(QString::fromUtf8(kNoPrinter)),
+            PdfInsteadQuestion(), QMessageBox::Critical))
+        return;
+    const QString fileName = choosePdfFile(mainWindow, offeredPdfName());
+    if (fileName.isEmpty())
+        return;
+    g_lastPdfName = fileName;
+    PrintReportToPdf(c, fileName);
+}
+
+int PrintReportToPdf(CaseData &c, const QString &fileName)
+{
+    // The PDF writer only says that it could not start; the file says why.
+    {
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw fileError("The report cannot be saved as", fileName, probe.errorString());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    return PrintReportTo(c, printer);
 }
 
 int PrintReportTo(CaseData &c, QPrinter &printer)

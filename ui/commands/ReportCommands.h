@@ -13,8 +13,15 @@ void SaveReport(CaseData &c, QWidget *mainWindow);
 // The open dialog, then the report read back; a refused file resets the case and repaints.
 // True when a report was read into the case (not when cancelled or refused).
 bool LoadReport(CaseData &c, QWidget *mainWindow);
-// The printed report to the default printer, job "Trvex".
+// The printed report to the default printer, job "Trvex". Throws std::runtime_error when
+// there is no printer.
 void PrintReport(CaseData &c, QWidget *mainWindow);
+// Print's command: PrintReport on the default printer; without one, the box that tells so asks
+// whether to save the printed report as a PDF file instead, and Yes opens a save dialog (".pdf"
+// is added to a name typed without a suffix).
+void PrintReportOrPdf(CaseData &c, QWidget *mainWindow);
+// The question the no-printer box asks under its text.
+QString PdfInsteadQuestion();
 
 // What SaveReport does once a name is chosen: remembers the name for the dialog and the print,
 // writes the report through a temporary file that replaces the old one only when complete, and
@@ -37,6 +44,11 @@ std::string PrintedReportText(CaseData &c);
 // number of pages. Throws std::runtime_error when the job cannot start or a page fails; a job
 // that was started is always ended.
 int PrintReportTo(CaseData &c, QPrinter &printer);
+
+// The printed report as a PDF file of the pages PrintReportTo gives a printer (A4 or Letter as
+// the locale has it); returns the number of pages. Throws std::runtime_error naming the file
+// when it cannot be written.
+int PrintReportToPdf(CaseData &c, const QString &fileName);
 
 // Prints a code page 1250 text as a text printer would: Liberation Mono, tab stops every eight
 // columns, form feeds, wrapped lines and page breaks. Returns the number of pages.

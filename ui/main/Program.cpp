@@ -9,6 +9,9 @@
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
+#include "toolkit/Toolkit.h"
+
+#include <QStringList>
 
 void CreateForms(CaseData &c, Forms &f)
 {
@@ -30,4 +33,13 @@ void DeleteForms(Forms &f)
     delete f.Form6;
     delete f.Form1;
     f = Forms {};
+}
+
+void OpenFileFromArguments(const Forms &f, const QStringList &arguments)
+{
+    // One file: a desktop passes the one it opens (Exec=vizo %f).
+    if (!f.Form1 || arguments.size() < 2)
+        return;
+    const QString path = arguments.at(1);
+    vizo::runGuarded([&] { f.Form1->loadFile(path); });
 }

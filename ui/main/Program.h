@@ -3,9 +3,16 @@
 
 #include "forms/Forms.h"
 
+#include <QStringList>
+
 struct CaseData;
 
 // Creates every window in the start-up order, Form1 first. The windows live until the end.
 void CreateForms(CaseData &c, Forms &f);
 // Frees the windows at the end of the program and empties the table.
 void DeleteForms(Forms &f);
+
+// "vizo FILE": the report file the program's arguments name (after the program's own name, as
+// QCoreApplication::arguments() gives them) loaded by the main window as Data from file loads
+// it; nothing without one. What the load throws goes to the general error report.
+void OpenFileFromArguments(const Forms &f, const QStringList &arguments);

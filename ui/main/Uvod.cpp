@@ -15,6 +15,10 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +70,8 @@ TForm1::TForm1(CaseData &c, Forms &f, QWidget *parent)
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
     buildLayout();
+
+    setAcceptDrops(true);
 
     // FormCreate.
     writeFields(3, 1, true);
@@ -341,7 +347,43 @@ void TForm1::Button3Click() { QCoreApplication::exit(0); }
 
 void TForm1::Button4Click()
 {
-    LoadReport(m_case, this);
+    loadThen([this] { LoadReport(m_case, this); });
+}
+
+void TForm1::loadFile(const QString &path)
+{
+    loadThen([this, &path] { LoadReportFrom(m_case, this, path); });
+}
+
+namespace {
+// The one local file a drop carries, or an empty text when it carries anything else.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    vizo::runGuarded([this, &path] { loadFile(path); });
+}
+
+void TForm1::loadThen(const std::function<void()> &load)
+{
+    load();
     setSaveAndPrintEnabled(true);
     refreshFromCase();
     // Save to file and Print are enabled now, whatever the load did: the results in memory may
@@ -358,7 +400,7 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click() { SaveReport(m_case, this); }
 
-void TForm1::Button8Click() { PrintReport(m_case, this); }
+void TForm1::Button8Click() { PrintReportOrPdf(m_case, this); }
 
 void TForm1::Button1Click()
 {

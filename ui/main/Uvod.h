@@ -7,8 +7,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QButtonGroup;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -54,6 +57,10 @@ public:
     void Button2Click(); // Calculation
     void Button3Click(); // End
     void Button4Click(); // Data from file
+    // What Data from file does once the file is chosen: the report at `path` read into the case
+    // (a refused file gives the same box and the new case), then the case calculated. For a
+    // file named on the command line or dropped on the window.
+    void loadFile(const QString &path);
     void Button5Click(); // Save to file
     void Button6Click(); // By calculation
     void Button8Click(); // Print
@@ -63,9 +70,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A report file dropped on the window is loaded as Data from file loads it; local files only.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildLayout();
+    // Button4Click's steps around the `load` that reads the case.
+    void loadThen(const std::function<void()> &load);
     void connectControls();
     void watchFields();
     void FormShow();

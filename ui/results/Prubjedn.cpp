@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
+#include "core/ResultTables.h"
 #include "results/Graf2.h"
 #include "toolkit/Toolkit.h"
 
@@ -92,6 +93,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
+    vizo::addCopyTable(this, [this] { return QString::fromStdString(DamageTableText(m_case)); });
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, kWidth, 195, true);
 }

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
+#include "core/ResultTables.h"
 #include "core/Spectrum.h"
 #include "results/Assessment.h"
 #include "results/Graf1.h"
@@ -162,6 +163,7 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
             m_forms.Assessment->exec();
     }));
 
+    vizo::addCopyTable(this, [this] { return QString::fromStdString(ResultsTableText(m_case)); });
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 752, 422, true);
 }

@@ -2,9 +2,18 @@
 
 #include "toolkit/Toolkit.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <stdexcept>
 
 namespace vizo {
 
@@ -112,6 +121,114 @@ PaintBox::PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *pa
     setObjectName(QStringLiteral("PaintBox1"));
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // Ctrl+C anywhere in the window but a field (which copies its own text first).
+    auto *copy = new QAction(QStringLiteral("Copy picture"), this);
+    copy->setObjectName(QStringLiteral("CopyPicture"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this, guarded([this] { copyPicture(); }));
+    auto *save = new QAction(QStringLiteral("Save picture..."), this);
+    save->setObjectName(QStringLiteral("SavePicture"));
+    connect(save, &QAction::triggered, this, guarded([this] { savePictureAs(); }));
+    addActions({ copy, save });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+namespace {
+    // Twice the screen's pixels: sharp when printed or shown on a high-resolution screen.
+    constexpr qreal kExportScale = 2;
+
+    void writeWhole(const QString &fileName, const QByteArray &bytes)
+    {
+        QSaveFile file(fileName);
+        const auto failure = [&](const char *what) {
+            return std::runtime_error(
+                QStringLiteral("%1 \"%2\": %3")
+                    .arg(QString::fromUtf8(what), fileName, file.errorString())
+                    .toStdString());
+        };
+        if (!file.open(QIODevice::WriteOnly))
+            throw failure("The picture cannot be saved as");
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            throw failure("The picture could not be written to");
+        }
+        if (!file.commit())
+            throw failure("The picture could not be written to");
+    }
+}
+
+QImage PaintBox::renderPicture(qreal scale) const
+{
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    // Under what the drawing leaves unpainted, as the window's own background.
+    image.fill(palette().color(QPalette::Window));
+    QPainter p(&image);
+    m_draw(p);
+    return image;
+}
+
+QByteArray PaintBox::svgPicture() const
+{
+    QBuffer buffer;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size());
+    generator.setViewBox(QRect(QPoint(0, 0), size()));
+    // The pictures are laid out at 96 dpi, so their fonts keep their sizes.
+    generator.setResolution(96);
+    generator.setTitle(window()->windowTitle());
+    {
+        QPainter p(&generator);
+        m_draw(p);
+    }
+    return buffer.data();
+}
+
+void PaintBox::savePicture(const QString &fileName) const
+{
+    if (fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        writeWhole(fileName, svgPicture());
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image = renderPicture(kExportScale);
+    // 192 dpi in the file, so a viewer that honours it shows the picture at the window's size.
+    image.setDotsPerMeterX(qRound(96 * kExportScale / 0.0254));
+    image.setDotsPerMeterY(qRound(96 * kExportScale / 0.0254));
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("The picture could not be made");
+    writeWhole(fileName, png);
+}
+
+void PaintBox::copyPicture() const
+{
+    QGuiApplication::clipboard()->setImage(renderPicture(kExportScale));
+}
+
+void PaintBox::savePictureAs()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(QStringLiteral("Save picture"));
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    dialog.setNameFilters({ png, svg });
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    // A name typed without a suffix gets the chosen type's; a typed suffix chooses the type.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        guarded([&dialog, svg](const QString &filter) {
+            dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
+        }));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    savePicture(dialog.selectedFiles().constFirst());
 }
 
 void PaintBox::paintEvent(QPaintEvent *)

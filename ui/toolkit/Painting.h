@@ -59,12 +59,28 @@ void setTextColour(QWidget *w, const QColor &colour);
 QImage render(QSize size, const QColor &background, const std::function<void(QPainter &)> &draw);
 
 // A paint box: every paint draws the picture afresh into its off-screen image through `draw`,
-// then copies the image to the screen in one piece.
+// then copies the image to the screen in one piece. Its context menu copies the picture
+// ("Copy picture", also Ctrl+C in its window) and saves it ("Save picture..."), each drawn
+// afresh by the same `draw`, so what leaves the window is what the window shows.
 class PaintBox : public QWidget {
 public:
     PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *parent = nullptr);
     // The picture of the last paint.
     const QImage &picture() const { return m_picture; }
+
+    // The picture drawn afresh at `scale` times the box's resolution: the box's size in
+    // device-independent pixels, `scale` times as many pixels.
+    QImage renderPicture(qreal scale) const;
+    // The picture as SVG: the box's size at 96 dpi.
+    QByteArray svgPicture() const;
+    // Writes the picture to `fileName`: SVG when the name ends in ".svg", otherwise PNG at
+    // twice the screen resolution. The old file is replaced only by a complete picture; throws
+    // std::runtime_error naming the file and the reason when that fails.
+    void savePicture(const QString &fileName) const;
+    // The picture at twice the screen resolution on the clipboard.
+    void copyPicture() const;
+    // The save dialog, then savePicture; ".png" is added to a name typed without a suffix.
+    void savePictureAs();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

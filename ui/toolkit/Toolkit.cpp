@@ -1,8 +1,12 @@
 #include "toolkit/Toolkit.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -47,7 +51,7 @@ QStringList BoxCapture::texts() const
 void showBox(const QString &caption, const QString &text, QMessageBox::Icon icon)
 {
     if (g_capture) {
-        g_capture->boxes.push_back({ caption, text, icon });
+        g_capture->boxes.push_back({ caption, text, icon, {} });
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
@@ -55,6 +59,24 @@ void showBox(const QString &caption, const QString &text, QMessageBox::Icon icon
     ++g_boxesOpen;
     box.exec();
     --g_boxesOpen;
+}
+
+bool askBox(
+    const QString &caption, const QString &text, const QString &question, QMessageBox::Icon icon)
+{
+    if (g_capture) {
+        g_capture->boxes.push_back({ caption, text, icon, question });
+        return g_capture->answerYes;
+    }
+    QMessageBox box(
+        icon, caption, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setInformativeText(question);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    ++g_boxesOpen;
+    const int answer = box.exec();
+    --g_boxesOpen;
+    return answer == QMessageBox::Yes;
 }
 
 void plainBox(const QString &text) { showBox(kTitle, text); }
@@ -607,6 +629,21 @@ void setFixedFrame(QWidget *window, int width, int height, bool closeBox)
         const QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(width / 2, height / 2));
     }
+}
+
+// ---- Copying a table -----------------------------------------------------------------------
+
+QAction *addCopyTable(QWidget *window, std::function<QString()> table)
+{
+    auto *copy = new QAction(QStringLiteral("Copy table"), window);
+    copy->setObjectName(QStringLiteral("CopyTable"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(copy, &QAction::triggered, window,
+        guarded([table = std::move(table)] { QGuiApplication::clipboard()->setText(table()); }));
+    window->addAction(copy);
+    window->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return copy;
 }
 
 } // namespace vizo

@@ -18,6 +18,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QAction;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -36,6 +37,8 @@ struct BoxRecord {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The question under the text of a box that asks (askBox); empty for a box with OK only.
+    QString question;
 };
 
 // A modal box with one OK button over the active window. While a BoxCapture lives, the box is
@@ -47,6 +50,12 @@ void errorBox(const QString &text); // caption "  Error !", no icon
 void infoBox(const QString &text); // caption "  Info !"
 // A refused entry in the box its check names.
 void showRefusal(const Refusal &refusal);
+
+// A modal box that asks: `text` as the box's text, `question` under it, Yes and No (No the
+// default, so Enter never does more than was asked). True for Yes. While a BoxCapture lives, the
+// box is recorded and the call returns the capture's answer at once.
+bool askBox(const QString &caption, const QString &text, const QString &question,
+    QMessageBox::Icon icon = QMessageBox::Question);
 
 // True while one of the boxes above is open.
 bool boxOpen();
@@ -61,6 +70,8 @@ public:
     BoxCapture &operator=(const BoxCapture &) = delete;
 
     QList<BoxRecord> boxes;
+    // What a captured askBox answers: No unless the test says otherwise.
+    bool answerYes = false;
     // The texts only, in order, for short comparisons.
     QStringList texts() const;
     void clear() { boxes.clear(); }
@@ -153,6 +164,13 @@ void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int 
 // Enter (Return or the keypad's Enter) on the focused button clicks it, as Space does; a
 // button that is no dialog's auto-default button otherwise ignores Enter.
 void clickOnEnter(QAbstractButton *button);
+
+// ---- Copying a table -----------------------------------------------------------------------
+
+// Gives `window` a context menu entry "Copy table" (also Ctrl+C in the window) that puts the
+// text `table` gives, tab-separated cells, on the clipboard, so it pastes into a spreadsheet as
+// cells. The action is the window's child, named "CopyTable".
+QAction *addCopyTable(QWidget *window, std::function<QString()> table);
 
 // ---- Fonts and frames ----------------------------------------------------------------------
 
