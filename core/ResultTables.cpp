@@ -44,6 +44,19 @@ std::string headerRow(std::initializer_list<std::string> leading, const std::arr
 
 } // namespace
 
+const char *EnduranceSafetyCaption(const DamageTypeInfo &type)
+{
+    return type.loadRatings ? "Safety factor to the dynamic basic load rating"
+                            : "Safety factor to the endurance limit";
+}
+
+const char *StaticSafetyCaption(const DamageTypeInfo &type)
+{
+    // "staticic" and the double blank are kept as users know them.
+    return type.loadRatings ? "Safety factor to the staticic basic load rating"
+                            : "Static safety factor (to  the max. load)";
+}
+
 std::string ShortestNumber(double value)
 {
     // Spreadsheets know neither "inf" nor "nan" as numbers; these texts at least say what it is.
@@ -65,24 +78,20 @@ std::string ResultsTableText(const CaseData &c)
         = [&](const HypothesisArray &a) { return [&a](int h) { return ShortestNumber(a[h]); }; };
 
     std::string out = headerRow({ "", "" }, shown);
-    out += row({ "Total intensity of damage", "[-]" }, shown, values(c.DamageSum));
+    out += row({ kDamageRowCaption, "[-]" }, shown, values(c.DamageSum));
     out += row({ load.equivalentCaption, load.unitText }, shown, values(c.EquivalentLoad));
-    out += row({ "Relative equivalent load", "[-]" }, shown, values(c.RelEquivalentLoad));
+    out += row({ kRelativeRowCaption, "[-]" }, shown, values(c.RelEquivalentLoad));
     const bool minerInfinite = MinerLifeInfinite(c);
-    out += row({ "Service life", c.AxisUnitText }, shown, [&](int h) {
+    out += row({ kLifeRowCaption, c.AxisUnitText }, shown, [&](int h) {
         // The window's word: an endless life has no number a spreadsheet would take.
         return h == Miner && minerInfinite ? std::string("Infin.")
                                            : ShortestNumber(c.ServiceLife[h]);
     });
     out += '\n';
-    // The captions the window gives them.
-    const bool ratings = type.loadRatings;
-    out += std::string(ratings ? "Safety factor to the dynamic basic load rating"
-                               : "Safety factor to the endurance limit")
-        + "\t[-]\t" + ShortestNumber(c.EnduranceSafety) + '\n';
-    out += std::string(ratings ? "Safety factor to the static basic load rating"
-                               : "Static safety factor (to the max. load)")
-        + "\t[-]\t" + ShortestNumber(c.StaticSafety) + '\n';
+    out += std::string(EnduranceSafetyCaption(type)) + "\t[-]\t" + ShortestNumber(c.EnduranceSafety)
+        + '\n';
+    out += std::string(StaticSafetyCaption(type)) + "\t[-]\t" + ShortestNumber(c.StaticSafety)
+        + '\n';
     return out;
 }
 
@@ -90,7 +99,7 @@ std::string DamageTableText(const CaseData &c)
 {
     const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(c));
     const int levels = std::clamp<int>(c.LevelCount, 1, 20);
-    std::string out = headerRow({ "Level number" }, shown);
+    std::string out = headerRow({ kLevelColumnCaption }, shown);
     for (int level = levels; level >= 1; --level)
         out += row({ std::to_string(level) }, shown,
             [&](int h) { return ShortestNumber(c.LevelDamage[h][level - 1]); });

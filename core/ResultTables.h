@@ -4,6 +4,17 @@
 #include <string>
 
 struct CaseData;
+struct DamageTypeInfo;
+
+// The captions of the results window and the damage table, which the copied tables repeat.
+inline constexpr const char *kDamageRowCaption = "Total intensity of damage";
+inline constexpr const char *kRelativeRowCaption = "Relative equivalent load";
+inline constexpr const char *kLifeRowCaption = "Service life";
+inline constexpr const char *kLevelColumnCaption = "Level number";
+// The safety factors: to the endurance limit and to the maximum load, or for load ratings to
+// the dynamic and the static basic load rating.
+const char *EnduranceSafetyCaption(const DamageTypeInfo &type);
+const char *StaticSafetyCaption(const DamageTypeInfo &type);
 
 // The shortest text that reads back as exactly `value` ("0.1", "1e+20", "123456.78901234567").
 std::string ShortestNumber(double value);

@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(numberOf(t[6][2]), c.EnduranceSafety);
         QCOMPARE(numberOf(t[7][2]), c.StaticSafety);
         QCOMPARE(QString::fromStdString(t[7][0]),
-            palmgrenOnly ? QString("Safety factor to the static basic load rating")
-                         : QString("Static safety factor (to the max. load)"));
+            palmgrenOnly ? QString("Safety factor to the staticic basic load rating")
+                         : QString("Static safety factor (to  the max. load)"));
     }
 
     void damageTableListsTheLevelsAsTheWindow()

@@ -5,6 +5,7 @@
 #include "core/Quantities.h"
 #include "core/ResultTables.h"
 #include "results/Graf2.h"
+#include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 
 #include <QLabel>
@@ -46,7 +47,7 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
     label(this, QStringLiteral("LevelCaption"), 11, 27, 90, false)
-        ->setText(QStringLiteral("Level number"));
+        ->setText(qs(kLevelColumnCaption));
     // Each name stands as far left of its column as the first does of the first column,
     // whatever the face's widths.
     constexpr int kHeaderX = 170;

@@ -83,10 +83,10 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         std::array<QLabel *, 4> *values;
     };
     const RowPlace rows[] = {
-        { 53, "Total intensity of damage", "D", "c", 23, &m_damage },
+        { 53, kDamageRowCaption, "D", "c", 23, &m_damage },
         { 93, "Equivalent load", "", "e", 31, &m_equivalent },
-        { 133, "Relative equivalent load", "K", "A", 35, &m_relative },
-        { 173, "Service life", "L", "c", 27, &m_life },
+        { 133, kRelativeRowCaption, "K", "A", 35, &m_relative },
+        { 173, kLifeRowCaption, "L", "c", 27, &m_life },
     };
     for (const RowPlace &row : rows) {
         QLabel *caption = label(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
@@ -197,8 +197,8 @@ void TForm2::FormShow()
     for (int h = 0; h < 4; ++h)
         m_relative[h]->setText(qs(FormatFixed(c.RelEquivalentLoad[h], 1, 4)));
 
-    Label17->setText(QStringLiteral("Safety factor to the endurance limit"));
-    Label20->setText(QStringLiteral("Static safety factor (to  the max. load)"));
+    Label17->setText(qs(EnduranceSafetyCaption(damageTypeOf(c))));
+    Label20->setText(qs(StaticSafetyCaption(damageTypeOf(c))));
 
     const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(c));
     for (int h = 0; h < 4; ++h) {
@@ -208,11 +208,6 @@ void TForm2::FormShow()
             m_relative[h]->clear();
             m_life[h]->clear();
         }
-    }
-    if (damageTypeOf(c).loadRatings) {
-        Label17->setText(QStringLiteral("Safety factor to the dynamic basic load rating"));
-        // "staticic" is kept as users know it.
-        Label20->setText(QStringLiteral("Safety factor to the staticic basic load rating"));
     }
 
     Label39->setText(qs(FormatFixed(c.EnduranceSafety, 1, 3)));
