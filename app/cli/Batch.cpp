@@ -1,0 +1,629 @@
+#include "app/cli/Batch.h"
+
+#include "app/cli/CaseJson.h"
+#include "core/Engine.h"
+#include "core/Spectrum.h"
+#include "report/Codepage.h"
+#include "report/ReportFile.h"
+#include "report/Soubory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+// Input is handed to the workers in pieces of about this size: large enough that handing over
+// costs nothing beside the work, small enough to keep every thread busy.
+constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = 1024 * 1024;
+// A case is a few kilobytes; a longer line is refused without being kept in memory.
+constexpr std::size_t kLongestLine = 1024 * 1024;
+constexpr std::size_t kMostFilesPerBatch = 64;
+
+struct Line {
+    std::size_t offset;
+    std::size_t length;
+    unsigned long long number;
+    bool overlong;
+};
+
+// One input's share of its batch's output.
+struct Outcome {
+    std::size_t outEnd; // its text ends here in Batch::out; it starts where the one before ends
+    std::size_t errEnd; // likewise in Batch::err
+    bool failed;
+    // Only when its report is to be written: the calculated case and what it is named by.
+    std::unique_ptr<CaseData> report;
+    std::string name;
+    unsigned long long line = 0;
+};
+
+struct Batch {
+    std::uint64_t sequence = 0;
+    std::vector<FileInput> files;
+    std::string bytes; // lines of standard input, followed by kCaseLinePadding bytes
+    std::vector<Line> lines;
+
+    std::string out;
+    std::string err;
+    std::vector<Outcome> outcomes;
+};
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The worker threads take batches in any order; the writer puts them out in the order they
+// were handed in. At most a few batches per thread are under way, so memory stays bounded
+// however long the input is.
+class OrderedPipeline {
+public:
+    using Work = std::function<void(Batch &, CaseJsonReader &)>;
+    using Emit = std::function<void(Batch &)>;
+
+    OrderedPipeline(unsigned jobs, Work work, Emit emit)
+        : m_work(std::move(work))
+        , m_emit(std::move(emit))
+        , m_mostUnderWay(4 * std::max(jobs, 1u))
+    {
+        for (unsigned i = 0; i < std::max(jobs, 1u); ++i)
+            m_workers.emplace_back([this] { workLoop(); });
+        m_writer = std::thread([this] { writeLoop(); });
+    }
+
+    ~OrderedPipeline() { finish(); }
+
+    void push(std::unique_ptr<Batch> batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [this] { return m_pushed - m_emitted < m_mostUnderWay; });
+        batch->sequence = m_pushed++;
+        m_todo.push_back(std::move(batch));
+        m_workReady.notify_one();
+    }
+
+    // Waits until every batch handed in is written.
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_closing)
+                return;
+            m_closing = true;
+        }
+        m_workReady.notify_all();
+        m_doneReady.notify_all();
+        m_writer.join();
+        for (std::thread &worker : m_workers)
+            worker.join();
+    }
+
+private:
+    void workLoop()
+    {
+        CaseJsonReader reader;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_workReady.wait(lock, [this] { return m_closing || !m_todo.empty(); });
+            if (m_todo.empty())
+                return;
+            std::unique_ptr<Batch> batch = std::move(m_todo.front());
+            m_todo.pop_front();
+            lock.unlock();
+            m_work(*batch, reader);
+            lock.lock();
+            const std::uint64_t sequence = batch->sequence;
+            m_done.emplace(sequence, std::move(batch));
+            if (sequence == m_emitted)
+                m_doneReady.notify_one();
+        }
+    }
+
+    void writeLoop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_doneReady.wait(lock, [this] {
+                return m_done.count(m_emitted) > 0 || (m_closing && m_emitted == m_pushed);
+            });
+            const auto next = m_done.find(m_emitted);
+            if (next == m_done.end())
+                return;
+            std::unique_ptr<Batch> batch = std::move(next->second);
+            m_done.erase(next);
+            lock.unlock();
+            m_emit(*batch);
+            batch.reset();
+            lock.lock();
+            ++m_emitted;
+            m_space.notify_one();
+        }
+    }
+
+    Work m_work;
+    Emit m_emit;
+    const std::uint64_t m_mostUnderWay;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;
+    std::condition_variable m_doneReady;
+    std::condition_variable m_space;
+    std::deque<std::unique_ptr<Batch>> m_todo;
+    std::map<std::uint64_t, std::unique_ptr<Batch>> m_done;
+    std::uint64_t m_pushed = 0;
+    std::uint64_t m_emitted = 0;
+    bool m_closing = false;
+    std::vector<std::thread> m_workers;
+    std::thread m_writer;
+};
+
+// The completeness check of the main window's Calculation, then the engine; the message of a
+// refusal.
+std::optional<std::string> calculate(CaseData &c)
+{
+    if (std::optional<std::string> incomplete = IncompleteLevels(c))
+        return incomplete;
+    try {
+        CalculateCase(c);
+    } catch (const ArithmeticError &e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+class Runner {
+public:
+    Runner(const BatchOptions &options, int outFd, int errFd)
+        : m_options(options)
+        , m_outFd(outFd)
+        , m_errFd(errFd)
+    {
+        if (m_options.format == OutputFormat::Csv) {
+            std::string header;
+            AppendCsvHeader(header);
+            writeOut(header);
+        }
+    }
+
+    bool succeeded() const { return !m_failed && !m_outputFailed; }
+    bool outputFailed() const { return m_outputFailed; }
+
+    // One input's result or refusal, in the output format.
+    void record(Batch &b, const InputName &name, const CaseData *c, std::string_view error)
+    {
+        if (c)
+            appendResult(b.out, name, *c);
+        else
+            appendError(b, name, error);
+        Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0 };
+        if (c && m_options.reportFolder) {
+            o.report = std::make_unique<CaseData>(*c);
+            o.name = std::string(name.text);
+            o.line = name.line;
+        }
+        b.outcomes.push_back(std::move(o));
+    }
+
+    void calculateFiles(Batch &b)
+    {
+        for (const FileInput &file : b.files) {
+            const InputName name { file.path, 0 };
+            if (!file.error.empty()) {
+                record(b, name, nullptr, file.error);
+                continue;
+            }
+            CaseData c;
+            try {
+                c = CaseFromReportFile(file.path);
+            } catch (const ReportFileError &e) {
+                record(b, name, nullptr, e.what());
+                continue;
+            } catch (const ReportError &e) {
+                // The reason may quote the file's own bytes, which are code page 1250.
+                record(b, name, nullptr,
+                    "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")");
+                continue;
+            }
+            finish(b, name, c);
+        }
+    }
+
+    void calculateLines(Batch &b, CaseJsonReader &reader)
+    {
+        CaseData c;
+        std::optional<std::string> label;
+        for (const Line &line : b.lines) {
+            if (line.overlong) {
+                record(b, { {}, line.number }, nullptr, "the line is longer than any case");
+                continue;
+            }
+            std::string_view text(b.bytes.data() + line.offset, line.length);
+            const std::size_t last = text.find_last_not_of(" \t\r");
+            if (last == std::string_view::npos)
+                continue; // a blank line is no input
+            text = text.substr(0, last + 1);
+            try {
+                reader.read(text, c, label);
+            } catch (const CaseJsonError &e) {
+                record(b, { label ? std::string_view(*label) : std::string_view(), line.number },
+                    nullptr, e.what());
+                continue;
+            }
+            finish(b, { label ? std::string_view(*label) : std::string_view(), line.number }, c);
+        }
+    }
+
+    // Puts out a batch's outcomes in order; writes the reports first, so that one that cannot
+    // be written turns its input into a refused one.
+    void emit(Batch &b)
+    {
+        if (m_outputFailed)
+            return;
+        std::size_t outStart = 0;
+        std::size_t errStart = 0;
+        std::string outText;
+        for (Outcome &o : b.outcomes) {
+            ++m_inputs;
+            const std::string_view out(b.out.data() + outStart, o.outEnd - outStart);
+            const std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
+            outStart = o.outEnd;
+            errStart = o.errEnd;
+            bool failed = o.failed;
+            std::string replaced;
+            std::string replacedErr;
+            if (o.report) {
+                if (const std::optional<std::string> error = writeReport(o)) {
+                    failed = true;
+                    Batch one;
+                    appendError(one, { o.name, o.line }, *error);
+                    replaced = std::move(one.out);
+                    replacedErr = std::move(one.err);
+                }
+            }
+            m_failed = m_failed || failed;
+            const bool wasReplaced = o.report && failed;
+            outText += wasReplaced ? std::string_view(replaced) : out;
+            const std::string_view errText = wasReplaced ? std::string_view(replacedErr) : err;
+            if (!errText.empty()) {
+                // Messages go out between the results they come between.
+                writeOut(outText);
+                outText.clear();
+                if (!writeAll(m_errFd, errText))
+                    m_outputFailed = true;
+            }
+        }
+        writeOut(outText);
+    }
+
+private:
+    void appendResult(std::string &out, const InputName &name, const CaseData &c) const
+    {
+        switch (m_options.format) {
+        case OutputFormat::Text:
+            AppendTextResult(out, name, c);
+            break;
+        case OutputFormat::Json:
+            AppendJsonResult(out, name, c);
+            break;
+        case OutputFormat::Csv:
+            AppendCsvResult(out, name, c);
+            break;
+        }
+    }
+
+    void appendError(Batch &b, const InputName &name, std::string_view error) const
+    {
+        switch (m_options.format) {
+        case OutputFormat::Text:
+            AppendTextError(b.err, name, error);
+            break;
+        case OutputFormat::Json:
+            AppendJsonError(b.out, name, error);
+            break;
+        case OutputFormat::Csv:
+            AppendCsvError(b.out, name, error);
+            break;
+        }
+    }
+
+    void finish(Batch &b, const InputName &name, CaseData &c)
+    {
+        if (const std::optional<std::string> error = calculate(c))
+            record(b, name, nullptr, *error);
+        else
+            record(b, name, &c, {});
+    }
+
+    void writeOut(std::string_view text)
+    {
+        if (!m_outputFailed && !writeAll(m_outFd, text))
+            m_outputFailed = true;
+    }
+
+    // The input's own name where it has one that can name a file, else its line; a name
+    // already taken in this run gets the input's number.
+    std::string reportName(const Outcome &o)
+    {
+        std::string base = o.name.substr(o.name.find_last_of('/') + 1);
+        for (char &ch : base) {
+            if (static_cast<unsigned char>(ch) < 0x20)
+                ch = '_';
+        }
+        if (o.line && (base.empty() || base == "." || base == ".."))
+            base = "line-" + std::to_string(o.line) + ".txt";
+        std::string name = base;
+        const std::size_t dot = base.find_last_of('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+        const std::string suffix = stem.size() == base.size() ? std::string() : base.substr(dot);
+        const std::string number = std::to_string(o.line ? o.line : m_inputs);
+        while (!m_reportNames.insert(name).second)
+            name = name.substr(0, name.size() - suffix.size()) + "-" + number + suffix;
+        return name;
+    }
+
+    // Written whole to a temporary file that then replaces the report, as Save to file does:
+    // an old report is replaced only by a complete one.
+    std::optional<std::string> writeReport(Outcome &o)
+    {
+        const std::string path = *m_options.reportFolder + "/" + reportName(o);
+        std::ostringstream text;
+        WriteReport(text, *o.report, path, m_options.dateText, m_options.timeText);
+        o.report.reset();
+        const std::string temporary = *m_options.reportFolder + "/.vizo-cli-"
+            + std::to_string(::getpid()) + "-" + std::to_string(m_inputs) + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        bool ok = fd >= 0 && writeAll(fd, text.str());
+        int error = errno;
+        if (fd >= 0 && ::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+            ok = false;
+            error = errno;
+        }
+        if (ok)
+            return std::nullopt;
+        if (fd >= 0)
+            ::unlink(temporary.c_str());
+        return "the report cannot be written to " + path + ": " + std::strerror(error);
+    }
+
+    const BatchOptions &m_options;
+    int m_outFd;
+    int m_errFd;
+    // Both only touched by the writer thread, and read after it ended.
+    bool m_failed = false;
+    std::atomic<bool> m_outputFailed = false;
+    unsigned long long m_inputs = 0;
+    std::unordered_set<std::string> m_reportNames;
+};
+
+// Cuts standard input into batches of whole lines.
+class LineSource {
+public:
+    LineSource(int fd, OrderedPipeline &pipeline, const Runner &runner)
+        : m_fd(fd)
+        , m_pipeline(pipeline)
+        , m_runner(runner)
+        , m_buffer(kReadBytes, '\0')
+    {
+    }
+
+    // The reason the input could not be read to its end, if it could not.
+    int readError() const { return m_readError; }
+
+    // False when the input could not be read to its end.
+    bool run()
+    {
+        for (;;) {
+            if (m_runner.outputFailed())
+                return true;
+            const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_readError = n < 0 ? errno : 0;
+                endOfInput();
+                return n == 0;
+            }
+            take(std::string_view(m_buffer.data(), static_cast<std::size_t>(n)));
+            // Lines wait for more only while more is there; a line typed or sent alone gets its
+            // result at once.
+            if (m_batch && !m_batch->lines.empty() && !moreWaiting())
+                handOver();
+        }
+    }
+
+private:
+    void take(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            const std::string_view piece = bytes.substr(0, end);
+            if (!m_skipping && m_partial.size() + piece.size() > kLongestLine) {
+                m_skipping = true;
+                m_partial.clear();
+                m_partial.shrink_to_fit();
+            }
+            if (end == std::string_view::npos) {
+                if (!m_skipping)
+                    m_partial += piece;
+                return;
+            }
+            if (m_skipping) {
+                addOverlong();
+            } else if (m_partial.empty()) {
+                addLine(piece);
+            } else {
+                m_partial += piece;
+                addLine(m_partial);
+                m_partial.clear();
+            }
+            ++m_lineNumber;
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    void endOfInput()
+    {
+        if (m_skipping)
+            addOverlong();
+        else if (!m_partial.empty())
+            addLine(m_partial);
+        if (m_batch && !m_batch->lines.empty())
+            handOver();
+    }
+
+    Batch &batch()
+    {
+        if (!m_batch) {
+            m_batch = std::make_unique<Batch>();
+            m_batch->bytes.reserve(kBatchBytes + kLongestLine / 16);
+        }
+        return *m_batch;
+    }
+
+    void addLine(std::string_view text)
+    {
+        Batch &b = batch();
+        b.lines.push_back({ b.bytes.size(), text.size(), m_lineNumber, false });
+        b.bytes += text;
+        b.bytes += '\n';
+        if (b.bytes.size() >= kBatchBytes)
+            handOver();
+    }
+
+    void addOverlong()
+    {
+        batch().lines.push_back({ 0, 0, m_lineNumber, true });
+        m_skipping = false;
+    }
+
+    void handOver()
+    {
+        m_batch->bytes.append(kCaseLinePadding, '\0');
+        m_pipeline.push(std::move(m_batch));
+    }
+
+    bool moreWaiting() const
+    {
+        pollfd p { m_fd, POLLIN, 0 };
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    int m_fd;
+    OrderedPipeline &m_pipeline;
+    const Runner &m_runner;
+    std::string m_buffer;
+    std::string m_partial;
+    bool m_skipping = false;
+    unsigned long long m_lineNumber = 1;
+    std::unique_ptr<Batch> m_batch;
+    int m_readError = 0;
+};
+
+} // namespace
+
+bool CalculateFiles(
+    const std::vector<FileInput> &files, const BatchOptions &options, int outFd, int errFd)
+{
+    Runner runner(options, outFd, errFd);
+    {
+        OrderedPipeline pipeline(
+            options.jobs, [&runner](Batch &b, CaseJsonReader &) { runner.calculateFiles(b); },
+            [&runner](Batch &b) { runner.emit(b); });
+        // Small lists are spread over every thread; long ones go in batches that keep the
+        // handing over cheap.
+        const std::size_t perBatch = std::clamp<std::size_t>(
+            files.size() / (8 * std::max(options.jobs, 1u)), 1, kMostFilesPerBatch);
+        for (std::size_t i = 0; i < files.size() && !runner.outputFailed(); i += perBatch) {
+            auto b = std::make_unique<Batch>();
+            b->files.assign(files.begin() + static_cast<std::ptrdiff_t>(i),
+                files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), i + perBatch)));
+            pipeline.push(std::move(b));
+        }
+        pipeline.finish();
+    }
+    return runner.succeeded();
+}
+
+bool CalculateLines(int inFd, const BatchOptions &options, int outFd, int errFd)
+{
+    Runner runner(options, outFd, errFd);
+    bool read = false;
+    int readError = 0;
+    {
+        OrderedPipeline pipeline(
+            options.jobs,
+            [&runner](Batch &b, CaseJsonReader &reader) { runner.calculateLines(b, reader); },
+            [&runner](Batch &b) { runner.emit(b); });
+        LineSource source(inFd, pipeline, runner);
+        read = source.run();
+        readError = source.readError();
+        pipeline.finish();
+    }
+    if (!read) {
+        const std::string message = std::string("vizo-cli: standard input cannot be read: ")
+            + std::strerror(readError) + "\n";
+        writeAll(errFd, message);
+    }
+    return read && runner.succeeded();
+}
+
+std::vector<FileInput> ExpandInput(const std::string &file)
+{
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return { { file, {} } };
+    DIR *folder = ::opendir(file.c_str());
+    if (!folder)
+        return { { file, "the folder cannot be listed: " + std::string(std::strerror(errno)) } };
+    const std::string prefix = file.back() == '/' ? file : file + "/";
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat entryInfo { };
+            isFolder = ::stat((prefix + entry->d_name).c_str(), &entryInfo) == 0
+                && S_ISDIR(entryInfo.st_mode);
+        }
+        if (!isFolder)
+            names.emplace_back(name);
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    std::vector<FileInput> inputs;
+    inputs.reserve(names.size());
+    for (const std::string &name : names)
+        inputs.push_back({ prefix + name, {} });
+    return inputs;
+}
