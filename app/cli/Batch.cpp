@@ -63,6 +63,17 @@ struct Batch {
     std::string out;
     std::string err;
     std::vector<Outcome> outcomes;
+
+    // Empty, with the buffers kept.
+    void clear()
+    {
+        files.clear();
+        bytes.clear();
+        lines.clear();
+        out.clear();
+        err.clear();
+        outcomes.clear();
+    }
 };
 
 bool writeAll(int fd, std::string_view text)
@@ -98,6 +109,21 @@ public:
     }
 
     ~OrderedPipeline() { finish(); }
+
+    // An empty batch, one written before where there is one: its buffers keep their size, so
+    // that the output of every batch does not cost fresh pages.
+    std::unique_ptr<Batch> fresh()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<Batch> batch = std::move(m_free.back());
+                m_free.pop_back();
+                return batch;
+            }
+        }
+        return std::make_unique<Batch>();
+    }
 
     void push(std::unique_ptr<Batch> batch)
     {
@@ -159,8 +185,9 @@ private:
             m_done.erase(next);
             lock.unlock();
             m_emit(*batch);
-            batch.reset();
+            batch->clear();
             lock.lock();
+            m_free.push_back(std::move(batch));
             ++m_emitted;
             m_space.notify_one();
         }
@@ -175,6 +202,7 @@ private:
     std::condition_variable m_space;
     std::deque<std::unique_ptr<Batch>> m_todo;
     std::map<std::uint64_t, std::unique_ptr<Batch>> m_done;
+    std::vector<std::unique_ptr<Batch>> m_free;
     std::uint64_t m_pushed = 0;
     std::uint64_t m_emitted = 0;
     bool m_closing = false;
@@ -255,6 +283,8 @@ public:
 
     void calculateLines(Batch &b, CaseJsonReader &reader)
     {
+        // Room for the output of cases with many levels, which is some six times their input.
+        b.out.reserve(8 * b.bytes.size());
         CaseData c;
         std::optional<std::string> label;
         for (const Line &line : b.lines) {
@@ -284,40 +314,38 @@ public:
     {
         if (m_outputFailed)
             return;
+        const auto out = [&b](std::size_t from, std::size_t to) {
+            return std::string_view(b.out.data() + from, to - from);
+        };
         std::size_t outStart = 0;
         std::size_t errStart = 0;
-        std::string outText;
+        std::size_t unwritten = 0; // b.out is written up to here
         for (Outcome &o : b.outcomes) {
             ++m_inputs;
-            const std::string_view out(b.out.data() + outStart, o.outEnd - outStart);
-            const std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
-            outStart = o.outEnd;
-            errStart = o.errEnd;
-            bool failed = o.failed;
-            std::string replaced;
-            std::string replacedErr;
+            std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
+            Batch refused;
             if (o.report) {
                 if (const std::optional<std::string> error = writeReport(o)) {
-                    failed = true;
-                    Batch one;
-                    appendError(one, { o.name, o.line }, *error);
-                    replaced = std::move(one.out);
-                    replacedErr = std::move(one.err);
+                    o.failed = true;
+                    appendError(refused, { o.name, o.line }, *error);
+                    writeOut(out(unwritten, outStart));
+                    writeOut(refused.out);
+                    unwritten = o.outEnd;
+                    err = refused.err;
                 }
             }
-            m_failed = m_failed || failed;
-            const bool wasReplaced = o.report && failed;
-            outText += wasReplaced ? std::string_view(replaced) : out;
-            const std::string_view errText = wasReplaced ? std::string_view(replacedErr) : err;
-            if (!errText.empty()) {
-                // Messages go out between the results they come between.
-                writeOut(outText);
-                outText.clear();
-                if (!writeAll(m_errFd, errText))
+            m_failed = m_failed || o.failed;
+            if (!err.empty()) {
+                // A message goes out between the results it comes between.
+                writeOut(out(unwritten, o.outEnd));
+                unwritten = o.outEnd;
+                if (!writeAll(m_errFd, err))
                     m_outputFailed = true;
             }
+            outStart = o.outEnd;
+            errStart = o.errEnd;
         }
-        writeOut(outText);
+        writeOut(out(unwritten, b.out.size()));
     }
 
 private:
@@ -502,10 +530,8 @@ private:
 
     Batch &batch()
     {
-        if (!m_batch) {
-            m_batch = std::make_unique<Batch>();
-            m_batch->bytes.reserve(kBatchBytes + kLongestLine / 16);
-        }
+        if (!m_batch)
+            m_batch = m_pipeline.fresh();
         return *m_batch;
     }
 
@@ -563,7 +589,7 @@ bool CalculateFiles(
         const std::size_t perBatch = std::clamp<std::size_t>(
             files.size() / (8 * std::max(options.jobs, 1u)), 1, kMostFilesPerBatch);
         for (std::size_t i = 0; i < files.size() && !runner.outputFailed(); i += perBatch) {
-            auto b = std::make_unique<Batch>();
+            std::unique_ptr<Batch> b = pipeline.fresh();
             b->files.assign(files.begin() + static_cast<std::ptrdiff_t>(i),
                 files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), i + perBatch)));
             pipeline.push(std::move(b));

@@ -18,7 +18,7 @@ enum class Kind { Name, DamageType, LoadQuantity, AxisQuantity, Flag, Number, Lo
 enum class Shown { Always, HaibachRows, Material, Strength, RelativeStatic };
 
 struct Key {
-    const char *name;
+    std::string_view name;
     Kind kind;
     Shown shown;
     double CaseData::*number;
@@ -99,41 +99,45 @@ template <typename Rows> std::string codeList(const Rows &rows)
     return list;
 }
 
-char codeOf(const Key &key, simdjson::dom::element value, const std::string &allowed)
+// The code of a one-character string; a refusal lists the codes of `rows`.
+template <typename Rows> char codeOf(const Key &key, simdjson::dom::element value, const Rows &rows)
 {
     std::string_view text;
     if (value.get_string().get(text) || text.size() != 1)
-        refuse(quoted(key.name) + " must be " + allowed);
+        refuse(quoted(key.name) + " must be " + codeList(rows));
     return text[0];
 }
 
-double numberOf(const char *key, simdjson::dom::element value)
+double numberOf(const Key &key, simdjson::dom::element value)
 {
     double number = 0;
     if (value.get_double().get(number))
-        refuse(quoted(key) + " must be a number");
+        refuse(quoted(key.name) + " must be a number");
     return number;
+}
+
+[[noreturn]] void refuseLevels(const Key &key, std::size_t most)
+{
+    refuse(quoted(key.name) + " must be an array of 1 to " + std::to_string(most) + " numbers");
 }
 
 // The levels' values in level order; their count.
 int levelsOf(const Key &key, simdjson::dom::element value, LevelArray &into)
 {
     simdjson::dom::array array;
-    const std::string shape = quoted(key.name) + " must be an array of 1 to "
-        + std::to_string(into.size()) + " numbers";
     if (value.get_array().get(array))
-        refuse(shape);
+        refuseLevels(key, into.size());
     std::size_t n = 0;
     for (simdjson::dom::element item : array) {
         if (n == into.size())
-            refuse(shape);
+            refuseLevels(key, into.size());
         double number = 0;
         if (item.get_double().get(number))
-            refuse(shape);
+            refuseLevels(key, into.size());
         into[n++] = number;
     }
     if (n == 0)
-        refuse(shape);
+        refuseLevels(key, into.size());
     return static_cast<int>(n);
 }
 
@@ -190,7 +194,7 @@ void CaseJsonReader::read(std::string_view line, CaseData &c, std::optional<std:
 
     const DamageTypeInfo *type = &kDamageTypes[0];
     if (given[kDamageType]) {
-        type = damageType(codeOf(kKeys[kDamageType], *given[kDamageType], codeList(kDamageTypes)));
+        type = damageType(codeOf(kKeys[kDamageType], *given[kDamageType], kDamageTypes));
         if (!type)
             refuse("\"DamageType\" must be " + codeList(kDamageTypes));
     }
@@ -220,7 +224,7 @@ void CaseJsonReader::read(std::string_view line, CaseData &c, std::optional<std:
         case Kind::DamageType:
             break;
         case Kind::LoadQuantity: {
-            const char code = codeOf(key, value, codeList(kLoadQuantities));
+            const char code = codeOf(key, value, kLoadQuantities);
             const LoadQuantityInfo *q = loadQuantity(code);
             if (!q)
                 refuse("\"LoadQuantity\" must be " + codeList(kLoadQuantities));
@@ -231,7 +235,7 @@ void CaseJsonReader::read(std::string_view line, CaseData &c, std::optional<std:
             break;
         }
         case Kind::AxisQuantity: {
-            const AxisQuantityInfo *q = axisQuantity(codeOf(key, value, codeList(kAxisQuantities)));
+            const AxisQuantityInfo *q = axisQuantity(codeOf(key, value, kAxisQuantities));
             if (!q)
                 refuse("\"AxisQuantity\" must be " + codeList(kAxisQuantities));
             SetAxisQuantity(c, *q);
@@ -245,7 +249,7 @@ void CaseJsonReader::read(std::string_view line, CaseData &c, std::optional<std:
             break;
         }
         case Kind::Number:
-            c.*key.number = numberOf(key.name, value);
+            c.*key.number = numberOf(key, value);
             break;
         case Kind::Loads:
             loadCount = levelsOf(key, value, c.InputLoads);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -108,24 +109,47 @@ Shown shownOf(const CaseData &c)
     return s;
 }
 
-void appendJsonHypotheses(std::string &out, const char *key, const HypothesisArray &values,
+// Writes into room made at the end of a string beforehand: a case's JSON has some 150 numbers
+// and as many fixed texts, and one check of the room per case keeps putting them out cheap.
+class Cursor {
+public:
+    Cursor(std::string &out, std::size_t most)
+        : m_out(out)
+    {
+        const std::size_t start = out.size();
+        out.resize(start + most);
+        m_next = out.data() + start;
+    }
+    ~Cursor() { m_out.resize(static_cast<std::size_t>(m_next - m_out.data())); }
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    void text(std::string_view s)
+    {
+        std::memcpy(m_next, s.data(), s.size());
+        m_next += s.size();
+    }
+    void number(double value) { m_next = std::to_chars(m_next, m_next + 32, value).ptr; }
+
+private:
+    std::string &m_out;
+    char *m_next;
+};
+
+void hypotheses(Cursor &w, std::string_view opening, const HypothesisArray &values,
     const std::array<bool, 4> &present)
 {
-    out += '"';
-    out += key;
-    out += "\":{";
+    static constexpr std::array<std::string_view, 4> keys
+        = { "\"palmgren\":", ",\"miner\":", ",\"haibach\":", ",\"corten_dolan\":" };
+    w.text(opening);
     for (int h = 0; h < 4; ++h) {
-        if (h > 0)
-            out += ',';
-        out += '"';
-        out += kJsonNames[h];
-        out += "\":";
+        w.text(keys[h]);
         if (present[h])
-            AppendNumber(out, values[h]);
+            w.number(values[h]);
         else
-            out += "null";
+            w.text("null");
     }
-    out += '}';
+    w.text("}");
 }
 
 void appendJsonName(std::string &out, const InputName &input)
@@ -209,33 +233,30 @@ void AppendJsonResult(std::string &out, const InputName &input, const CaseData &
     const Shown shown = shownOf(c);
     out += '{';
     appendJsonName(out, input);
-    appendJsonHypotheses(out, "damage", c.DamageSum, shown.value);
-    out += ',';
-    appendJsonHypotheses(out, "equivalent_load", c.EquivalentLoad, shown.value);
-    out += ',';
-    appendJsonHypotheses(out, "relative_equivalent_load", c.RelEquivalentLoad, shown.value);
-    out += ',';
-    appendJsonHypotheses(out, "life", c.ServiceLife, shown.life);
-    out += ",\"kc\":";
-    AppendNumber(out, c.EnduranceSafety);
-    out += ",\"kst\":";
-    AppendNumber(out, c.StaticSafety);
-    out += ",\"levels\":[";
     const int p = LevelsOf(c);
+    // Fixed texts of at most 400 bytes and 18 numbers, and per level at most 120 bytes and 6
+    // numbers, each number at most 24 characters.
+    Cursor w(out, 400 + 18 * 24 + p * (120 + 6 * 24));
+    hypotheses(w, "\"damage\":{", c.DamageSum, shown.value);
+    hypotheses(w, ",\"equivalent_load\":{", c.EquivalentLoad, shown.value);
+    hypotheses(w, ",\"relative_equivalent_load\":{", c.RelEquivalentLoad, shown.value);
+    hypotheses(w, ",\"life\":{", c.ServiceLife, shown.life);
+    w.text(",\"kc\":");
+    w.number(c.EnduranceSafety);
+    w.text(",\"kst\":");
+    w.number(c.StaticSafety);
+    w.text(",\"levels\":[");
     for (int k = 0; k < p; ++k) {
-        if (k > 0)
-            out += ',';
-        out += "{\"load\":";
-        AppendNumber(out, c.LevelLoads[k]);
-        out += ",\"cycles\":";
-        AppendNumber(out, c.ClassCycles[k]);
-        out += ',';
+        w.text(k > 0 ? ",{\"load\":" : "{\"load\":");
+        w.number(c.LevelLoads[k]);
+        w.text(",\"cycles\":");
+        w.number(c.ClassCycles[k]);
         const HypothesisArray level = { c.LevelDamage[0][k], c.LevelDamage[1][k],
             c.LevelDamage[2][k], c.LevelDamage[3][k] };
-        appendJsonHypotheses(out, "damage", level, shown.value);
-        out += '}';
+        hypotheses(w, ",\"damage\":{", level, shown.value);
+        w.text("}");
     }
-    out += "]}\n";
+    w.text("]}\n");
 }
 
 void AppendJsonError(std::string &out, const InputName &input, std::string_view message)
