@@ -50,7 +50,7 @@ struct Outcome {
     bool failed;
     // Only when its report is to be written: the calculated case and what it is named by.
     std::unique_ptr<CaseData> report;
-    std::string name;
+    std::optional<std::string> name;
     unsigned long long line = 0;
 };
 
@@ -210,6 +210,11 @@ private:
     std::thread m_writer;
 };
 
+std::optional<std::string_view> viewOf(const std::optional<std::string> &text)
+{
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
 // The completeness check of the main window's Calculation, then the engine; the message of a
 // refusal.
 std::optional<std::string> calculate(CaseData &c)
@@ -251,7 +256,8 @@ public:
         Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0 };
         if (c && m_options.reportFolder) {
             o.report = std::make_unique<CaseData>(*c);
-            o.name = std::string(name.text);
+            if (name.text)
+                o.name = std::string(*name.text);
             o.line = name.line;
         }
         b.outcomes.push_back(std::move(o));
@@ -289,7 +295,8 @@ public:
         std::optional<std::string> label;
         for (const Line &line : b.lines) {
             if (line.overlong) {
-                record(b, { {}, line.number }, nullptr, "the line is longer than any case");
+                record(
+                    b, { std::nullopt, line.number }, nullptr, "the line is longer than any case");
                 continue;
             }
             std::string_view text(b.bytes.data() + line.offset, line.length);
@@ -300,11 +307,10 @@ public:
             try {
                 reader.read(text, c, label);
             } catch (const CaseJsonError &e) {
-                record(b, { label ? std::string_view(*label) : std::string_view(), line.number },
-                    nullptr, e.what());
+                record(b, { viewOf(label), line.number }, nullptr, e.what());
                 continue;
             }
-            finish(b, { label ? std::string_view(*label) : std::string_view(), line.number }, c);
+            finish(b, { viewOf(label), line.number }, c);
         }
     }
 
@@ -327,7 +333,7 @@ public:
             if (o.report) {
                 if (const std::optional<std::string> error = writeReport(o)) {
                     o.failed = true;
-                    appendError(refused, { o.name, o.line }, *error);
+                    appendError(refused, { viewOf(o.name), o.line }, *error);
                     writeOut(out(unwritten, outStart));
                     writeOut(refused.out);
                     unwritten = o.outEnd;
@@ -397,7 +403,8 @@ private:
     // already taken in this run gets the input's number.
     std::string reportName(const Outcome &o)
     {
-        std::string base = o.name.substr(o.name.find_last_of('/') + 1);
+        const std::string given = o.name.value_or("");
+        std::string base = given.substr(given.find_last_of('/') + 1);
         for (char &ch : base) {
             if (static_cast<unsigned char>(ch) < 0x20)
                 ch = '_';

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,17 @@ Shown shownOf(const CaseData &c)
     return s;
 }
 
+// The shortest form, except that a number too large for a 64-bit integer is never written as
+// one: many JSON readers take digits without a point or an exponent for an integer, and refuse
+// one that does not fit.
+char *writeNumber(char *at, double value)
+{
+    constexpr double kLargestInteger = 1e18;
+    if (std::fabs(value) >= kLargestInteger)
+        return std::to_chars(at, at + 32, value, std::chars_format::scientific).ptr;
+    return std::to_chars(at, at + 32, value).ptr;
+}
+
 // Writes into room made at the end of a string beforehand: a case's JSON has some 150 numbers
 // and as many fixed texts, and one check of the room per case keeps putting them out cheap.
 class Cursor {
@@ -129,7 +141,7 @@ public:
         std::memcpy(m_next, s.data(), s.size());
         m_next += s.size();
     }
-    void number(double value) { m_next = std::to_chars(m_next, m_next + 32, value).ptr; }
+    void number(double value) { m_next = writeNumber(m_next, value); }
 
 private:
     std::string &m_out;
@@ -154,10 +166,10 @@ void hypotheses(Cursor &w, std::string_view opening, const HypothesisArray &valu
 
 void appendJsonName(std::string &out, const InputName &input)
 {
-    if (input.text.empty())
+    if (!input.text)
         return;
     out += "\"file\":";
-    appendJsonString(out, input.text);
+    appendJsonString(out, *input.text);
     out += ',';
 }
 
@@ -205,10 +217,10 @@ constexpr std::size_t kColumnWidth = 14;
 std::string inputLabel(const InputName &input)
 {
     if (input.line == 0)
-        return validUtf8(input.text);
+        return validUtf8(input.text.value_or(""));
     std::string label = "line " + std::to_string(input.line);
-    if (!input.text.empty())
-        label += " (" + validUtf8(input.text) + ")";
+    if (input.text)
+        label += " (" + validUtf8(*input.text) + ")";
     return label;
 }
 
@@ -217,8 +229,7 @@ std::string inputLabel(const InputName &input)
 void AppendNumber(std::string &out, double value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, writeNumber(buffer, value));
 }
 
 std::string ErrorText(const InputName &input, std::string_view message)
@@ -286,7 +297,7 @@ void AppendCsvHeader(std::string &out)
 void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c)
 {
     const Shown shown = shownOf(c);
-    appendCsvField(out, input.text);
+    appendCsvField(out, input.text.value_or(""));
     for (const HypothesisArray *values :
         { &c.DamageSum, &c.EquivalentLoad, &c.RelEquivalentLoad, &c.ServiceLife }) {
         const bool life = values == &c.ServiceLife;
@@ -309,7 +320,7 @@ void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c
 
 void AppendCsvError(std::string &out, const InputName &input, std::string_view message)
 {
-    appendCsvField(out, input.text);
+    appendCsvField(out, input.text.value_or(""));
     out += std::string(16 + 2 + 1, ',');
     appendCsvField(out, ErrorText(input, message));
     out += '\n';
@@ -322,7 +333,7 @@ void AppendTextResult(std::string &out, const InputName &input, const CaseData &
     const Shown shown = shownOf(c);
     const int columns = type.palmgrenOnly ? 1 : 4;
 
-    out += input.text.empty() ? inputLabel(input) : validUtf8(input.text);
+    out += input.text ? validUtf8(*input.text) : inputLabel(input);
     out += '\n';
     out += std::string(kCaptionWidth + kSymbolWidth + kUnitWidth, ' ');
     for (int h = 0; h < columns; ++h)

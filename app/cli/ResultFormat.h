@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ enum class OutputFormat { Text, Json, Csv };
 
 // The text an input is named by in messages and outputs: a file's path, a line's name.
 struct InputName {
-    std::string_view text; // empty: the input has no name
+    std::optional<std::string_view> text; // a file's path, a line's name if it has one
     unsigned long long line = 0; // the line of standard input; 0 for a file
 };
 
@@ -34,5 +35,6 @@ void AppendTextError(std::string &out, const InputName &input, std::string_view 
 // The message of a refused input as JSON and CSV carry it: a line's number comes first.
 std::string ErrorText(const InputName &input, std::string_view message);
 
-// The shortest text that reads back as the same double ("0.1", "3e+06", "-0"); locale-free.
+// The shortest text that reads back as the same double ("0.1", "3e+06", "-0"), with an exponent
+// from 1e18 on; locale-free.
 void AppendNumber(std::string &out, double value);

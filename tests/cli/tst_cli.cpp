@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,7 @@ private slots:
     void missingKeys_data();
     void missingKeys();
     void infiniteLife();
+    void largeNumbersHaveAnExponent();
     void refusedLines_data();
     void refusedLines();
     void blankAndLongLines();
@@ -347,6 +349,19 @@ void TestCli::infiniteLife()
 
     const QByteArray text = cli({ "calc", "-" }, input).out;
     QVERIFY2(text.contains("Infin."), text.constData());
+}
+
+void TestCli::largeNumbersHaveAnExponent()
+{
+    // Loads of 1 against a limit of 450: lives beyond 1e19, more than a 64-bit integer holds,
+    // which many JSON readers would take for one.
+    const Run r = cli({ "calc", "--json", "-" },
+        R"({"InputLoads":[1,1.5],"InputCycles":[2,1]})"
+        "\n");
+    QCOMPARE(r.status, 0);
+    const QRegularExpression integer(QStringLiteral(R"([:\[,]-?\d{19,}[,\]}])"));
+    QVERIFY2(!integer.match(QString::fromUtf8(r.out)).hasMatch(), r.out.constData());
+    QVERIFY(objectsOf(r.out).value(0)["life"].toObject()["palmgren"].toDouble() > 1e19);
 }
 
 void TestCli::refusedLines_data()
