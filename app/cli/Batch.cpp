@@ -101,10 +101,9 @@ public:
     OrderedPipeline(unsigned jobs, Work work, Emit emit)
         : m_work(std::move(work))
         , m_emit(std::move(emit))
-        , m_mostUnderWay(4 * std::max(jobs, 1u))
+        , m_jobs(std::max(jobs, 1u))
+        , m_mostUnderWay(4 * m_jobs)
     {
-        for (unsigned i = 0; i < std::max(jobs, 1u); ++i)
-            m_workers.emplace_back([this] { workLoop(); });
         m_writer = std::thread([this] { writeLoop(); });
     }
 
@@ -131,7 +130,12 @@ public:
         m_space.wait(lock, [this] { return m_pushed - m_emitted < m_mostUnderWay; });
         batch->sequence = m_pushed++;
         m_todo.push_back(std::move(batch));
-        m_workReady.notify_one();
+        // A thread more only when none is free: a short run does not wait for threads to start
+        // that would find nothing to do.
+        if (m_idle == 0 && m_workers.size() < m_jobs)
+            m_workers.emplace_back([this] { workLoop(); });
+        else
+            m_workReady.notify_one();
     }
 
     // Waits until every batch handed in is written.
@@ -156,7 +160,9 @@ private:
         CaseJsonReader reader;
         std::unique_lock lock(m_mutex);
         for (;;) {
+            ++m_idle;
             m_workReady.wait(lock, [this] { return m_closing || !m_todo.empty(); });
+            --m_idle;
             if (m_todo.empty())
                 return;
             std::unique_ptr<Batch> batch = std::move(m_todo.front());
@@ -195,6 +201,7 @@ private:
 
     Work m_work;
     Emit m_emit;
+    const unsigned m_jobs;
     const std::uint64_t m_mostUnderWay;
     std::mutex m_mutex;
     std::condition_variable m_workReady;
@@ -206,6 +213,7 @@ private:
     std::uint64_t m_pushed = 0;
     std::uint64_t m_emitted = 0;
     bool m_closing = false;
+    unsigned m_idle = 0; // workers waiting for a batch
     std::vector<std::thread> m_workers;
     std::thread m_writer;
 };
