@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr unsigned kMostJobs = 4096;
 
 // Help in the sections of a manual page; CLI11 only lays out the options.
 class ManPage : public CLI::Formatter {
@@ -28,6 +29,13 @@ public:
         out += make_groups(app, CLI::AppFormatMode::Normal);
         out += app->get_footer();
         return out;
+    }
+
+    // The value's name alone: what excludes what, and the ranges, the description tells.
+    std::string make_option_opts(const CLI::Option *option) const override
+    {
+        const std::string type = option->get_type_name();
+        return type.empty() ? std::string() : " " + type;
     }
 
     std::string make_group(
@@ -79,8 +87,9 @@ DESCRIPTION
     reads it - only a regular file of at most 4 MiB - and calculated as the main window's
     Calculation then calculates it: the same checks, the same numbers to the last bit. A FILE
     that is a folder stands for the files in it (not its subfolders), in the order of their
-    names; --files-from reads more names, one a line, from LIST ("-": standard input). That
-    takes more files than a command line can hold; for a tree of folders:
+    names; --files-from reads more names, one a line, from LIST ("-": standard input), taken
+    after the FILEs. That takes more files than a command line can hold; for a tree of
+    folders:
         find DIR -type f | vizo-cli calc --json --files-from -
 
     With "-" as the only FILE, every line of standard input is one case as a JSON object,
@@ -153,7 +162,7 @@ EXAMPLES
     vizo-cli calc --csv reports/ > results.csv
     echo '{"file":"a","DamageType":"3","InputLoads":[600,800],"InputCycles":[2e6,1e5]}' |
         vizo-cli calc --json -
-    parallel --pipe --keep-order --sshloginfile hosts vizo-cli calc - < cases.jsonl > out.jsonl
+    parallel --pipe --keep-order --sshloginfile hosts vizo-cli calc --json - < cases.jsonl
 )";
 
 // The date and time lines of a report written now, in the user's formats for them.
@@ -214,7 +223,7 @@ int main(int argc, char **argv)
     std::string fileList;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     calc->add_option("FILE", files, "report files or folders of them; - for JSON Lines")
-        ->type_name("");
+        ->type_name("...");
     CLI::Option *jsonFlag = calc->add_flag("--json", json, "one JSON object a line per input");
     calc->add_flag("--csv", csv, "a header row and one row per input")->excludes(jsonFlag);
     calc->add_option("--report", reportFolder, "also write each case's report file into DIR")
@@ -222,8 +231,7 @@ int main(int argc, char **argv)
     calc->add_option("--files-from", fileList, "read more FILE names from LIST, one a line")
         ->type_name("LIST");
     calc->add_option("-j,--jobs", jobs, "calculate on N threads (default: every core)")
-        ->type_name("N")
-        ->check(CLI::Range(1u, 4096u));
+        ->type_name("N");
 
     try {
         app.parse(argc, argv);
@@ -231,6 +239,10 @@ int main(int argc, char **argv)
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
 
+    if (jobs < 1 || jobs > kMostJobs) {
+        std::cerr << "vizo-cli calc: -j takes 1 to " << kMostJobs << " threads\n";
+        return kUsageError;
+    }
     const bool lines = files.size() == 1 && files[0] == "-";
     if (!lines && std::find(files.begin(), files.end(), "-") != files.end()) {
         std::cerr << "vizo-cli calc: - (standard input) must be the only FILE\n";
