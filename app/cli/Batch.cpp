@@ -1,6 +1,8 @@
 #include "app/cli/Batch.h"
 
 #include "app/cli/CaseJson.h"
+#include "app/cli/OrderedPipeline.h"
+#include "app/cli/ReportFolder.h"
 #include "core/Engine.h"
 #include "core/Spectrum.h"
 #include "report/Codepage.h"
@@ -10,21 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <dirent.h>
-#include <fcntl.h>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <poll.h>
-#include <sstream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace {
 
@@ -90,134 +83,6 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// The worker threads take batches in any order; the writer puts them out in the order they
-// were handed in. At most a few batches per thread are under way, so memory stays bounded
-// however long the input is.
-class OrderedPipeline {
-public:
-    using Work = std::function<void(Batch &, CaseJsonReader &)>;
-    using Emit = std::function<void(Batch &)>;
-
-    OrderedPipeline(unsigned jobs, Work work, Emit emit)
-        : m_work(std::move(work))
-        , m_emit(std::move(emit))
-        , m_jobs(std::max(jobs, 1u))
-        , m_mostUnderWay(4 * m_jobs)
-    {
-        m_writer = std::thread([this] { writeLoop(); });
-    }
-
-    ~OrderedPipeline() { finish(); }
-
-    // An empty batch, one written before where there is one: its buffers keep their size, so
-    // that the output of every batch does not cost fresh pages.
-    std::unique_ptr<Batch> fresh()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_free.empty()) {
-                std::unique_ptr<Batch> batch = std::move(m_free.back());
-                m_free.pop_back();
-                return batch;
-            }
-        }
-        return std::make_unique<Batch>();
-    }
-
-    void push(std::unique_ptr<Batch> batch)
-    {
-        std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [this] { return m_pushed - m_emitted < m_mostUnderWay; });
-        batch->sequence = m_pushed++;
-        m_todo.push_back(std::move(batch));
-        // A thread more only when none is free: a short run does not wait for threads to start
-        // that would find nothing to do.
-        if (m_idle == 0 && m_workers.size() < m_jobs)
-            m_workers.emplace_back([this] { workLoop(); });
-        else
-            m_workReady.notify_one();
-    }
-
-    // Waits until every batch handed in is written.
-    void finish()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_closing)
-                return;
-            m_closing = true;
-        }
-        m_workReady.notify_all();
-        m_doneReady.notify_all();
-        m_writer.join();
-        for (std::thread &worker : m_workers)
-            worker.join();
-    }
-
-private:
-    void workLoop()
-    {
-        CaseJsonReader reader;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            ++m_idle;
-            m_workReady.wait(lock, [this] { return m_closing || !m_todo.empty(); });
-            --m_idle;
-            if (m_todo.empty())
-                return;
-            std::unique_ptr<Batch> batch = std::move(m_todo.front());
-            m_todo.pop_front();
-            lock.unlock();
-            m_work(*batch, reader);
-            lock.lock();
-            const std::uint64_t sequence = batch->sequence;
-            m_done.emplace(sequence, std::move(batch));
-            if (sequence == m_emitted)
-                m_doneReady.notify_one();
-        }
-    }
-
-    void writeLoop()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_doneReady.wait(lock, [this] {
-                return m_done.count(m_emitted) > 0 || (m_closing && m_emitted == m_pushed);
-            });
-            const auto next = m_done.find(m_emitted);
-            if (next == m_done.end())
-                return;
-            std::unique_ptr<Batch> batch = std::move(next->second);
-            m_done.erase(next);
-            lock.unlock();
-            m_emit(*batch);
-            batch->clear();
-            lock.lock();
-            m_free.push_back(std::move(batch));
-            ++m_emitted;
-            m_space.notify_one();
-        }
-    }
-
-    Work m_work;
-    Emit m_emit;
-    const unsigned m_jobs;
-    const std::uint64_t m_mostUnderWay;
-    std::mutex m_mutex;
-    std::condition_variable m_workReady;
-    std::condition_variable m_doneReady;
-    std::condition_variable m_space;
-    std::deque<std::unique_ptr<Batch>> m_todo;
-    std::map<std::uint64_t, std::unique_ptr<Batch>> m_done;
-    std::vector<std::unique_ptr<Batch>> m_free;
-    std::uint64_t m_pushed = 0;
-    std::uint64_t m_emitted = 0;
-    bool m_closing = false;
-    unsigned m_idle = 0; // workers waiting for a batch
-    std::vector<std::thread> m_workers;
-    std::thread m_writer;
-};
-
 std::optional<std::string_view> viewOf(const std::optional<std::string> &text)
 {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
@@ -244,6 +109,8 @@ public:
         , m_outFd(outFd)
         , m_errFd(errFd)
     {
+        if (m_options.reportFolder)
+            m_reports.emplace(*m_options.reportFolder);
         if (m_options.format == OutputFormat::Csv) {
             std::string header;
             AppendCsvHeader(header);
@@ -339,7 +206,10 @@ public:
             std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
             Batch refused;
             if (o.report) {
-                if (const std::optional<std::string> error = writeReport(o)) {
+                const std::optional<std::string> error = m_reports->write(*o.report, o.name,
+                    o.line ? o.line : m_inputs, m_options.dateText, m_options.timeText);
+                o.report.reset();
+                if (error) {
                     o.failed = true;
                     appendError(refused, { viewOf(o.name), o.line }, *error);
                     writeOut(out(unwritten, outStart));
@@ -407,56 +277,6 @@ private:
             m_outputFailed = true;
     }
 
-    // The input's own name where it has one that can name a file, else its line; a name
-    // already taken in this run gets the input's number.
-    std::string reportName(const Outcome &o)
-    {
-        const std::string given = o.name.value_or("");
-        std::string base = given.substr(given.find_last_of('/') + 1);
-        for (char &ch : base) {
-            if (static_cast<unsigned char>(ch) < 0x20)
-                ch = '_';
-        }
-        if (o.line && (base.empty() || base == "." || base == ".."))
-            base = "line-" + std::to_string(o.line) + ".txt";
-        std::string name = base;
-        const std::size_t dot = base.find_last_of('.');
-        const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-        const std::string suffix = stem.size() == base.size() ? std::string() : base.substr(dot);
-        const std::string number = std::to_string(o.line ? o.line : m_inputs);
-        while (!m_reportNames.insert(name).second)
-            name = name.substr(0, name.size() - suffix.size()) + "-" + number + suffix;
-        return name;
-    }
-
-    // Written whole to a temporary file that then replaces the report, as Save to file does:
-    // an old report is replaced only by a complete one.
-    std::optional<std::string> writeReport(Outcome &o)
-    {
-        const std::string path = *m_options.reportFolder + "/" + reportName(o);
-        std::ostringstream text;
-        WriteReport(text, *o.report, path, m_options.dateText, m_options.timeText);
-        o.report.reset();
-        const std::string temporary = *m_options.reportFolder + "/.vizo-cli-"
-            + std::to_string(::getpid()) + "-" + std::to_string(m_inputs) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        bool ok = fd >= 0 && writeAll(fd, text.str());
-        int error = errno;
-        if (fd >= 0 && ::close(fd) != 0 && ok) {
-            ok = false;
-            error = errno;
-        }
-        if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-            ok = false;
-            error = errno;
-        }
-        if (ok)
-            return std::nullopt;
-        if (fd >= 0)
-            ::unlink(temporary.c_str());
-        return "the report cannot be written to " + path + ": " + std::strerror(error);
-    }
-
     const BatchOptions &m_options;
     int m_outFd;
     int m_errFd;
@@ -464,13 +284,15 @@ private:
     bool m_failed = false;
     std::atomic<bool> m_outputFailed = false;
     unsigned long long m_inputs = 0;
-    std::unordered_set<std::string> m_reportNames;
+    std::optional<ReportFolder> m_reports;
 };
+
+using Pipeline = OrderedPipeline<Batch, CaseJsonReader>;
 
 // Cuts standard input into batches of whole lines.
 class LineSource {
 public:
-    LineSource(int fd, OrderedPipeline &pipeline, const Runner &runner)
+    LineSource(int fd, Pipeline &pipeline, const Runner &runner)
         : m_fd(fd)
         , m_pipeline(pipeline)
         , m_runner(runner)
@@ -579,7 +401,7 @@ private:
     }
 
     int m_fd;
-    OrderedPipeline &m_pipeline;
+    Pipeline &m_pipeline;
     const Runner &m_runner;
     std::string m_buffer;
     std::string m_partial;
@@ -596,7 +418,7 @@ bool CalculateFiles(
 {
     Runner runner(options, outFd, errFd);
     {
-        OrderedPipeline pipeline(
+        Pipeline pipeline(
             options.jobs, [&runner](Batch &b, CaseJsonReader &) { runner.calculateFiles(b); },
             [&runner](Batch &b) { runner.emit(b); });
         // Small lists are spread over every thread; long ones go in batches that keep the
@@ -620,7 +442,7 @@ bool CalculateLines(int inFd, const BatchOptions &options, int outFd, int errFd)
     bool read = false;
     int readError = 0;
     {
-        OrderedPipeline pipeline(
+        Pipeline pipeline(
             options.jobs,
             [&runner](Batch &b, CaseJsonReader &reader) { runner.calculateLines(b, reader); },
             [&runner](Batch &b) { runner.emit(b); });

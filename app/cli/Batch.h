@@ -1,5 +1,4 @@
-// Batches of cases: report files or JSON Lines calculated on worker threads, results written in
-// input order.
+// Batches of cases, report files or JSON Lines, calculated on threads and put out in input order.
 #pragma once
 
 #include "app/cli/ResultFormat.h"

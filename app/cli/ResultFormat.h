@@ -1,5 +1,4 @@
-// The results of a calculated case as JSON Lines, CSV or a plain-text table like the results
-// window's, and the refusal of an input in the same forms.
+// A calculated case, or a refused input, as a JSON line, a CSV row or the results window's table.
 #pragma once
 
 #include "core/Global.h"

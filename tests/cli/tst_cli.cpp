@@ -181,6 +181,7 @@ private slots:
     void gnuParallel();
     void reportRoundTrip();
     void reportNames();
+    void reportThatCannotBeWritten();
 
 private:
     QTemporaryDir m_dir;
@@ -753,6 +754,32 @@ void TestCli::reportNames()
     report.readLine();
     QCOMPARE(
         report.readLine(), "  File name: " + QDir(folder).filePath("x-3.txt").toUtf8() + "\r\n");
+}
+
+void TestCli::reportThatCannotBeWritten()
+{
+    // A folder where the report belongs: that input is refused, the next one is not held up,
+    // and no temporary file is left behind.
+    const QString folder = path("blocked");
+    QVERIFY(QDir().mkpath(QDir(folder).filePath("x.txt")));
+    const QByteArray input
+        = jsonLines({ QJsonObject { { "name", "x.txt" } }, QJsonObject { { "name", "y.txt" } } });
+    const Run r = cli({ "calc", "--json", "--report", folder, "-" }, input);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0]["file"].toString(), QStringLiteral("x.txt"));
+    QCOMPARE(out[0]["error"].toString(),
+        "line 1: the report cannot be written to " + QDir(folder).filePath("x.txt")
+            + ": Is a directory");
+    QVERIFY(out[1].contains("damage"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "x.txt", "y.txt" }));
+
+    const Run text = cli({ "calc", "--report", folder, "-" }, input);
+    QVERIFY2(text.err.startsWith("vizo-cli: line 1 (x.txt): the report cannot be written"),
+        text.err.constData());
+    QCOMPARE(text.out.count("Total intensity of damage"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
