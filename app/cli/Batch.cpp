@@ -157,6 +157,10 @@ public:
                 record(b, name, nullptr,
                     "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")");
                 continue;
+            } catch (const std::exception &e) {
+                // Whatever else goes wrong with one input stays with that input.
+                record(b, name, nullptr, e.what());
+                continue;
             }
             finish(b, name, c);
         }
@@ -182,6 +186,9 @@ public:
             try {
                 reader.read(text, c, label);
             } catch (const CaseJsonError &e) {
+                record(b, { viewOf(label), line.number }, nullptr, e.what());
+                continue;
+            } catch (const std::exception &e) {
                 record(b, { viewOf(label), line.number }, nullptr, e.what());
                 continue;
             }
