@@ -28,9 +28,15 @@ struct Run {
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+    const QString &locale = {})
 {
     QProcess p;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        p.setProcessEnvironment(environment);
+    }
     p.start(program, arguments);
     Run r;
     if (!p.waitForStarted())
@@ -48,9 +54,9 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
     return r;
 }
 
-Run cli(const QStringList &arguments, const QByteArray &input = {})
+Run cli(const QStringList &arguments, const QByteArray &input = {}, const QString &locale = {})
 {
-    return run(QStringLiteral(VIZO_CLI), arguments, input);
+    return run(QStringLiteral(VIZO_CLI), arguments, input, locale);
 }
 
 QList<QByteArray> linesOf(const QByteArray &out)
@@ -175,6 +181,8 @@ private slots:
     void help_data();
     void help();
     void csv();
+    void sameInAnyLocale_data();
+    void sameInAnyLocale();
     void textTableLikeTheResultsWindow();
     void foldersAndFileLists();
     void orderOnManyThreads();
@@ -584,6 +592,45 @@ void TestCli::csv()
             QVERIFY(bearings[1 + 4 * group + h].isEmpty());
     }
     QCOMPARE(rows[3], QByteArray(",,,,,,,,,,,,,,,,,,,line 3: Floating point division by zero"));
+}
+
+void TestCli::sameInAnyLocale_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("table") << "";
+    QTest::newRow("JSON") << "--json";
+    QTest::newRow("CSV") << "--csv";
+}
+
+void TestCli::sameInAnyLocale()
+{
+    // A locale with a decimal comma changes no number read or written, nor any report.
+    QFETCH(QString, format);
+    const QByteArray input = jsonLines({ QJsonObject { { "name", "a.txt" }, { "Exponent", 5.25 },
+        { "InputLoads", numbers({ 300.5, 700.25 }) },
+        { "InputCycles", numbers({ 2.5e5, 1e3 }) } } });
+    QStringList arguments = { "calc", "--report", path("locale-c"), "-" };
+    if (!format.isEmpty())
+        arguments.insert(1, format);
+    const Run c = cli(arguments, input, QStringLiteral("C.UTF-8"));
+    arguments[arguments.indexOf(path("locale-c"))] = path("locale-de");
+    const Run german = cli(arguments, input, QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(c.status, 0);
+    QCOMPARE(german.status, 0);
+    QCOMPARE(german.out, c.out);
+
+    const auto reportLines = [](const QString &file) {
+        QFile f(file);
+        QStringList lines = f.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(f.readAll()).split("\r\n")
+            : QStringList();
+        lines.removeAt(4); // the date and time, in each locale's form
+        lines.removeAt(3); // the file's own name
+        return lines;
+    };
+    const QStringList report = reportLines(QDir(path("locale-c")).filePath("a.txt"));
+    QVERIFY(report.size() > 40);
+    QCOMPARE(reportLines(QDir(path("locale-de")).filePath("a.txt")), report);
 }
 
 void TestCli::textTableLikeTheResultsWindow()
