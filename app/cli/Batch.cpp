@@ -41,10 +41,13 @@ struct Outcome {
     std::size_t outEnd; // its text ends here in Batch::out; it starts where the one before ends
     std::size_t errEnd; // likewise in Batch::err
     bool failed;
-    // Only when its report is to be written: the calculated case and what it is named by.
+    // Only when its report is to be written: the calculated case, what it is named by, where
+    // it goes, and why it could not be written there.
     std::unique_ptr<CaseData> report;
     std::optional<std::string> name;
     unsigned long long line = 0;
+    std::string reportPath;
+    std::string reportError;
 };
 
 struct Batch {
@@ -119,6 +122,7 @@ public:
     }
 
     bool succeeded() const { return !m_failed && !m_outputFailed; }
+    bool writesReports() const { return m_reports.has_value(); }
     bool outputFailed() const { return m_outputFailed; }
 
     // One input's result or refusal, in the output format.
@@ -128,8 +132,8 @@ public:
             appendResult(b.out, name, *c);
         else
             appendError(b, name, error);
-        Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0 };
-        if (c && m_options.reportFolder) {
+        Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0, {}, {} };
+        if (c && m_reports) {
             o.report = std::make_unique<CaseData>(*c);
             if (name.text)
                 o.name = std::string(*name.text);
@@ -196,8 +200,30 @@ public:
         }
     }
 
-    // Puts out a batch's outcomes in order; writes the reports first, so that one that cannot
-    // be written turns its input into a refused one.
+    // Gives the batch's reports their paths; in input order.
+    void nameReports(Batch &b)
+    {
+        for (Outcome &o : b.outcomes) {
+            ++m_inputs;
+            if (o.report)
+                o.reportPath = m_reports->claim(o.name, o.line ? o.line : m_inputs);
+        }
+    }
+
+    void writeReports(Batch &b) const
+    {
+        for (Outcome &o : b.outcomes) {
+            if (!o.report)
+                continue;
+            if (std::optional<std::string> error = ReportFolder::write(
+                    o.reportPath, *o.report, m_options.dateText, m_options.timeText))
+                o.reportError = std::move(*error);
+            o.report.reset();
+        }
+    }
+
+    // Puts out a batch's outcomes in order; an input whose report could not be written is
+    // refused with the reason.
     void emit(Batch &b)
     {
         if (m_outputFailed)
@@ -209,21 +235,15 @@ public:
         std::size_t errStart = 0;
         std::size_t unwritten = 0; // b.out is written up to here
         for (Outcome &o : b.outcomes) {
-            ++m_inputs;
             std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
             Batch refused;
-            if (o.report) {
-                const std::optional<std::string> error = m_reports->write(*o.report, o.name,
-                    o.line ? o.line : m_inputs, m_options.dateText, m_options.timeText);
-                o.report.reset();
-                if (error) {
-                    o.failed = true;
-                    appendError(refused, { viewOf(o.name), o.line }, *error);
-                    writeOut(out(unwritten, outStart));
-                    writeOut(refused.out);
-                    unwritten = o.outEnd;
-                    err = refused.err;
-                }
+            if (!o.reportError.empty()) {
+                o.failed = true;
+                appendError(refused, { viewOf(o.name), o.line }, o.reportError);
+                writeOut(out(unwritten, outStart));
+                writeOut(refused.out);
+                unwritten = o.outEnd;
+                err = refused.err;
             }
             m_failed = m_failed || o.failed;
             if (!err.empty()) {
@@ -287,7 +307,7 @@ private:
     const BatchOptions &m_options;
     int m_outFd;
     int m_errFd;
-    // Both only touched by the writer thread, and read after it ended.
+    // Each only touched by one ordered stage, and read after it ended.
     bool m_failed = false;
     std::atomic<bool> m_outputFailed = false;
     unsigned long long m_inputs = 0;
@@ -295,6 +315,45 @@ private:
 };
 
 using Pipeline = OrderedPipeline<Batch, CaseJsonReader>;
+struct NoState { };
+
+// The threads of a run: the calculation's, and when reports are written a second set that
+// writes them, after their names were given in input order between the two.
+class Stages {
+public:
+    Stages(Runner &runner, unsigned jobs, Pipeline::Work work)
+    {
+        if (!runner.writesReports()) {
+            m_calculation.emplace(jobs, std::move(work), [&runner](Batch &b) { runner.emit(b); });
+            return;
+        }
+        // The kernel makes the files of one folder one at a time: beyond two threads, the
+        // others only wait on it and burn the time of the calculation's threads.
+        m_reports.emplace(
+            std::min(jobs, 2u), [&runner](Batch &b, NoState &) { runner.writeReports(b); },
+            [&runner](Batch &b) { runner.emit(b); });
+        m_calculation.emplace(jobs, std::move(work), [this, &runner](Batch &b) {
+            runner.nameReports(b);
+            std::unique_ptr<Batch> next = m_reports->fresh();
+            std::swap(*next, b);
+            m_reports->push(std::move(next));
+        });
+    }
+
+    Pipeline &input() { return *m_calculation; }
+
+    void finish()
+    {
+        m_calculation->finish();
+        if (m_reports)
+            m_reports->finish();
+    }
+
+private:
+    // Declared first, ended last: the calculation hands its batches on to it.
+    std::optional<OrderedPipeline<Batch, NoState>> m_reports;
+    std::optional<Pipeline> m_calculation;
+};
 
 // Cuts standard input into batches of whole lines.
 class LineSource {
@@ -425,9 +484,9 @@ bool CalculateFiles(
 {
     Runner runner(options, outFd, errFd);
     {
-        Pipeline pipeline(
-            options.jobs, [&runner](Batch &b, CaseJsonReader &) { runner.calculateFiles(b); },
-            [&runner](Batch &b) { runner.emit(b); });
+        Stages stages(runner, options.jobs,
+            [&runner](Batch &b, CaseJsonReader &) { runner.calculateFiles(b); });
+        Pipeline &pipeline = stages.input();
         // Small lists are spread over every thread; long ones go in batches that keep the
         // handing over cheap.
         const std::size_t perBatch = std::clamp<std::size_t>(
@@ -438,7 +497,7 @@ bool CalculateFiles(
                 files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), i + perBatch)));
             pipeline.push(std::move(b));
         }
-        pipeline.finish();
+        stages.finish();
     }
     return runner.succeeded();
 }
@@ -449,14 +508,12 @@ bool CalculateLines(int inFd, const BatchOptions &options, int outFd, int errFd)
     bool read = false;
     int readError = 0;
     {
-        Pipeline pipeline(
-            options.jobs,
-            [&runner](Batch &b, CaseJsonReader &reader) { runner.calculateLines(b, reader); },
-            [&runner](Batch &b) { runner.emit(b); });
-        LineSource source(inFd, pipeline, runner);
+        Stages stages(runner, options.jobs,
+            [&runner](Batch &b, CaseJsonReader &reader) { runner.calculateLines(b, reader); });
+        LineSource source(inFd, stages.input(), runner);
         read = source.run();
         readError = source.readError();
-        pipeline.finish();
+        stages.finish();
     }
     if (!read) {
         const std::string message = std::string("vizo-cli: standard input cannot be read: ")

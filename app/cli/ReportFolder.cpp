@@ -31,8 +31,7 @@ ReportFolder::ReportFolder(std::string path)
 {
 }
 
-std::string ReportFolder::fileName(
-    const std::optional<std::string> &name, unsigned long long number)
+std::string ReportFolder::claim(const std::optional<std::string> &name, unsigned long long number)
 {
     const std::string given = name.value_or("");
     std::string base = given.substr(given.find_last_of('/') + 1);
@@ -49,21 +48,22 @@ std::string ReportFolder::fileName(
     while (!m_taken.insert(taken).second)
         taken
             = taken.substr(0, taken.size() - suffix.size()) + "-" + std::to_string(number) + suffix;
-    return taken;
+    return m_path + "/" + taken;
 }
 
-std::optional<std::string> ReportFolder::write(CaseData &c, const std::optional<std::string> &name,
-    unsigned long long number, const std::string &dateText, const std::string &timeText)
+std::optional<std::string> ReportFolder::write(
+    const std::string &path, CaseData &c, const std::string &dateText, const std::string &timeText)
 {
-    const std::string path = m_path + "/" + fileName(name, number);
     std::ostringstream text;
     WriteReport(text, c, path, dateText, timeText);
 
     // Through a temporary file that replaces the report only when complete, as Save to file
-    // does: an old report is never left cut short.
-    const std::string temporary = m_path + "/.vizo-cli-" + std::to_string(::getpid()) + "-"
-        + std::to_string(++m_written) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // does: an old report is never left cut short. Claimed paths differ, so do their
+    // temporary files.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1)
+        + ".vizo-cli-" + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = fd >= 0 && writeAll(fd, text.str());
     int error = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {

@@ -11,16 +11,17 @@ class ReportFolder {
 public:
     explicit ReportFolder(std::string path);
 
-    // Writes the case's report as Save to file writes it. It is named as the input: the file
-    // name of `name`, else "line-N.txt" for line `number`; a name taken earlier in this run gets
-    // "-N" before its suffix. The message of a failure, or nullopt.
-    std::optional<std::string> write(CaseData &c, const std::optional<std::string> &name,
-        unsigned long long number, const std::string &dateText, const std::string &timeText);
+    // The path of an input's report: the file name of `name`, else "line-N.txt" for line
+    // `number`; a name taken earlier gets "-number" before its suffix. Called in input order, so
+    // that the names do not depend on which thread is first.
+    std::string claim(const std::optional<std::string> &name, unsigned long long number);
+
+    // Writes the case's report to a claimed path as Save to file writes it; from any thread.
+    // The message of a failure, or nullopt.
+    static std::optional<std::string> write(const std::string &path, CaseData &c,
+        const std::string &dateText, const std::string &timeText);
 
 private:
-    std::string fileName(const std::optional<std::string> &name, unsigned long long number);
-
     std::string m_path;
     std::unordered_set<std::string> m_taken;
-    unsigned long long m_written = 0;
 };

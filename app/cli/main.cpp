@@ -148,7 +148,7 @@ REPORTS
     name key, else line-N.txt for line N); a name taken earlier in the same run gets the
     input's number (line number) added. The report holds the values at its own precision,
     so a case from JSON with finer values calculates slightly differently from its report.
-    Reports are written in input order by one thread.
+    An input whose report cannot be written is refused with the reason.
 )";
 
 const char *const kCalcFooter = R"(
