@@ -1,0 +1,556 @@
+#include "app/cli/Batch.h"
+
+#include "app/cli/CaseJson.h"
+#include "app/cli/OrderedPipeline.h"
+#include "app/cli/ReportFolder.h"
+#include "core/Engine.h"
+#include "core/Spectrum.h"
+#include "report/Codepage.h"
+#include "report/ReportFile.h"
+#include "report/Soubory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Input is handed to the workers in pieces of about this size: large enough that handing over
+// costs nothing beside the work, small enough to keep every thread busy.
+constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = 1024 * 1024;
+// A case is a few kilobytes; a longer line is refused without being kept in memory.
+constexpr std::size_t kLongestLine = 1024 * 1024;
+constexpr std::size_t kMostFilesPerBatch = 64;
+
+struct Line {
+    std::size_t offset;
+    std::size_t length;
+    unsigned long long number;
+    bool overlong;
+};
+
+// One input's share of its batch's output.
+struct Outcome {
+    std::size_t outEnd; // its text ends here in Batch::out; it starts where the one before ends
+    std::size_t errEnd; // likewise in Batch::err
+    bool failed;
+    // Only when its report is to be written: the calculated case, what it is named by, where
+    // it goes, and why it could not be written there.
+    std::unique_ptr<CaseData> report;
+    std::optional<std::string> name;
+    unsigned long long line = 0;
+    std::string reportPath;
+    std::string reportError;
+};
+
+struct Batch {
+    std::uint64_t sequence = 0;
+    std::vector<FileInput> files;
+    std::string bytes; // lines of standard input, followed by kCaseLinePadding bytes
+    std::vector<Line> lines;
+
+    std::string out;
+    std::string err;
+    std::vector<Outcome> outcomes;
+
+    // Empty, with the buffers kept.
+    void clear()
+    {
+        files.clear();
+        bytes.clear();
+        lines.clear();
+        out.clear();
+        err.clear();
+        outcomes.clear();
+    }
+};
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string> &text)
+{
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// The completeness check of the main window's Calculation, then the engine; the message of a
+// refusal.
+std::optional<std::string> calculate(CaseData &c)
+{
+    if (std::optional<std::string> incomplete = IncompleteLevels(c))
+        return incomplete;
+    try {
+        CalculateCase(c);
+    } catch (const ArithmeticError &e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+class Runner {
+public:
+    Runner(const BatchOptions &options, int outFd, int errFd)
+        : m_options(options)
+        , m_outFd(outFd)
+        , m_errFd(errFd)
+    {
+        if (m_options.reportFolder)
+            m_reports.emplace(*m_options.reportFolder);
+        if (m_options.format == OutputFormat::Csv) {
+            std::string header;
+            AppendCsvHeader(header);
+            writeOut(header);
+        }
+    }
+
+    bool succeeded() const { return !m_failed && !m_outputFailed; }
+    bool writesReports() const { return m_reports.has_value(); }
+    bool outputFailed() const { return m_outputFailed; }
+
+    // One input's result or refusal, in the output format.
+    void record(Batch &b, const InputName &name, const CaseData *c, std::string_view error)
+    {
+        if (c)
+            appendResult(b.out, name, *c);
+        else
+            appendError(b, name, error);
+        Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0, {}, {} };
+        if (c && m_reports) {
+            o.report = std::make_unique<CaseData>(*c);
+            if (name.text)
+                o.name = std::string(*name.text);
+            o.line = name.line;
+        }
+        b.outcomes.push_back(std::move(o));
+    }
+
+    void calculateFiles(Batch &b)
+    {
+        for (const FileInput &file : b.files) {
+            const InputName name { file.path, 0 };
+            if (!file.error.empty()) {
+                record(b, name, nullptr, file.error);
+                continue;
+            }
+            CaseData c;
+            try {
+                c = CaseFromReportFile(file.path);
+            } catch (const ReportFileError &e) {
+                record(b, name, nullptr, e.what());
+                continue;
+            } catch (const ReportError &e) {
+                // The reason may quote the file's own bytes, which are code page 1250.
+                record(b, name, nullptr,
+                    "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")");
+                continue;
+            } catch (const std::exception &e) {
+                // Whatever else goes wrong with one input stays with that input.
+                record(b, name, nullptr, e.what());
+                continue;
+            }
+            finish(b, name, c);
+        }
+    }
+
+    void calculateLines(Batch &b, CaseJsonReader &reader)
+    {
+        // Room for the output of cases with many levels, which is some six times their input.
+        b.out.reserve(8 * b.bytes.size());
+        CaseData c;
+        std::optional<std::string> label;
+        for (const Line &line : b.lines) {
+            if (line.overlong) {
+                record(
+                    b, { std::nullopt, line.number }, nullptr, "the line is longer than any case");
+                continue;
+            }
+            std::string_view text(b.bytes.data() + line.offset, line.length);
+            const std::size_t last = text.find_last_not_of(" \t\r");
+            if (last == std::string_view::npos)
+                continue; // a blank line is no input
+            text = text.substr(0, last + 1);
+            try {
+                reader.read(text, c, label);
+            } catch (const CaseJsonError &e) {
+                record(b, { viewOf(label), line.number }, nullptr, e.what());
+                continue;
+            } catch (const std::exception &e) {
+                record(b, { viewOf(label), line.number }, nullptr, e.what());
+                continue;
+            }
+            finish(b, { viewOf(label), line.number }, c);
+        }
+    }
+
+    // Gives the batch's reports their paths; in input order.
+    void nameReports(Batch &b)
+    {
+        for (Outcome &o : b.outcomes) {
+            ++m_inputs;
+            if (o.report)
+                o.reportPath = m_reports->claim(o.name, o.line ? o.line : m_inputs);
+        }
+    }
+
+    void writeReports(Batch &b) const
+    {
+        for (Outcome &o : b.outcomes) {
+            if (!o.report)
+                continue;
+            if (std::optional<std::string> error = ReportFolder::write(
+                    o.reportPath, *o.report, m_options.dateText, m_options.timeText))
+                o.reportError = std::move(*error);
+            o.report.reset();
+        }
+    }
+
+    // Puts out a batch's outcomes in order; an input whose report could not be written is
+    // refused with the reason.
+    void emit(Batch &b)
+    {
+        if (m_outputFailed)
+            return;
+        const auto out = [&b](std::size_t from, std::size_t to) {
+            return std::string_view(b.out.data() + from, to - from);
+        };
+        std::size_t outStart = 0;
+        std::size_t errStart = 0;
+        std::size_t unwritten = 0; // b.out is written up to here
+        for (Outcome &o : b.outcomes) {
+            std::string_view err(b.err.data() + errStart, o.errEnd - errStart);
+            Batch refused;
+            if (!o.reportError.empty()) {
+                o.failed = true;
+                appendError(refused, { viewOf(o.name), o.line }, o.reportError);
+                writeOut(out(unwritten, outStart));
+                writeOut(refused.out);
+                unwritten = o.outEnd;
+                err = refused.err;
+            }
+            m_failed = m_failed || o.failed;
+            if (!err.empty()) {
+                // A message goes out between the results it comes between.
+                writeOut(out(unwritten, o.outEnd));
+                unwritten = o.outEnd;
+                if (!writeAll(m_errFd, err))
+                    m_outputFailed = true;
+            }
+            outStart = o.outEnd;
+            errStart = o.errEnd;
+        }
+        writeOut(out(unwritten, b.out.size()));
+    }
+
+private:
+    void appendResult(std::string &out, const InputName &name, const CaseData &c) const
+    {
+        switch (m_options.format) {
+        case OutputFormat::Text:
+            AppendTextResult(out, name, c);
+            break;
+        case OutputFormat::Json:
+            AppendJsonResult(out, name, c);
+            break;
+        case OutputFormat::Csv:
+            AppendCsvResult(out, name, c);
+            break;
+        }
+    }
+
+    void appendError(Batch &b, const InputName &name, std::string_view error) const
+    {
+        switch (m_options.format) {
+        case OutputFormat::Text:
+            AppendTextError(b.err, name, error);
+            break;
+        case OutputFormat::Json:
+            AppendJsonError(b.out, name, error);
+            break;
+        case OutputFormat::Csv:
+            AppendCsvError(b.out, name, error);
+            break;
+        }
+    }
+
+    void finish(Batch &b, const InputName &name, CaseData &c)
+    {
+        if (const std::optional<std::string> error = calculate(c))
+            record(b, name, nullptr, *error);
+        else
+            record(b, name, &c, {});
+    }
+
+    void writeOut(std::string_view text)
+    {
+        if (!m_outputFailed && !writeAll(m_outFd, text))
+            m_outputFailed = true;
+    }
+
+    const BatchOptions &m_options;
+    int m_outFd;
+    int m_errFd;
+    // Each only touched by one ordered stage, and read after it ended.
+    bool m_failed = false;
+    std::atomic<bool> m_outputFailed = false;
+    unsigned long long m_inputs = 0;
+    std::optional<ReportFolder> m_reports;
+};
+
+using Pipeline = OrderedPipeline<Batch, CaseJsonReader>;
+struct NoState { };
+
+// The threads of a run: the calculation's, and when reports are written a second set that
+// writes them, after their names were given in input order between the two.
+class Stages {
+public:
+    Stages(Runner &runner, unsigned jobs, Pipeline::Work work)
+    {
+        if (!runner.writesReports()) {
+            m_calculation.emplace(jobs, std::move(work), [&runner](Batch &b) { runner.emit(b); });
+            return;
+        }
+        // The kernel makes the files of one folder one at a time: beyond two threads, the
+        // others only wait on it and burn the time of the calculation's threads.
+        m_reports.emplace(
+            std::min(jobs, 2u), [&runner](Batch &b, NoState &) { runner.writeReports(b); },
+            [&runner](Batch &b) { runner.emit(b); });
+        m_calculation.emplace(jobs, std::move(work), [this, &runner](Batch &b) {
+            runner.nameReports(b);
+            std::unique_ptr<Batch> next = m_reports->fresh();
+            std::swap(*next, b);
+            m_reports->push(std::move(next));
+        });
+    }
+
+    Pipeline &input() { return *m_calculation; }
+
+    void finish()
+    {
+        m_calculation->finish();
+        if (m_reports)
+            m_reports->finish();
+    }
+
+private:
+    // Declared first, ended last: the calculation hands its batches on to it.
+    std::optional<OrderedPipeline<Batch, NoState>> m_reports;
+    std::optional<Pipeline> m_calculation;
+};
+
+// Cuts standard input into batches of whole lines.
+class LineSource {
+public:
+    LineSource(int fd, Pipeline &pipeline, const Runner &runner)
+        : m_fd(fd)
+        , m_pipeline(pipeline)
+        , m_runner(runner)
+        , m_buffer(kReadBytes, '\0')
+    {
+    }
+
+    // The reason the input could not be read to its end, if it could not.
+    int readError() const { return m_readError; }
+
+    // False when the input could not be read to its end.
+    bool run()
+    {
+        for (;;) {
+            if (m_runner.outputFailed())
+                return true;
+            const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_readError = n < 0 ? errno : 0;
+                endOfInput();
+                return n == 0;
+            }
+            take(std::string_view(m_buffer.data(), static_cast<std::size_t>(n)));
+            // Lines wait for more only while more is there; a line typed or sent alone gets its
+            // result at once.
+            if (m_batch && !m_batch->lines.empty() && !moreWaiting())
+                handOver();
+        }
+    }
+
+private:
+    void take(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            const std::string_view piece = bytes.substr(0, end);
+            if (!m_skipping && m_partial.size() + piece.size() > kLongestLine) {
+                m_skipping = true;
+                m_partial.clear();
+                m_partial.shrink_to_fit();
+            }
+            if (end == std::string_view::npos) {
+                if (!m_skipping)
+                    m_partial += piece;
+                return;
+            }
+            if (m_skipping) {
+                addOverlong();
+            } else if (m_partial.empty()) {
+                addLine(piece);
+            } else {
+                m_partial += piece;
+                addLine(m_partial);
+                m_partial.clear();
+            }
+            ++m_lineNumber;
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    void endOfInput()
+    {
+        if (m_skipping)
+            addOverlong();
+        else if (!m_partial.empty())
+            addLine(m_partial);
+        if (m_batch && !m_batch->lines.empty())
+            handOver();
+    }
+
+    Batch &batch()
+    {
+        if (!m_batch)
+            m_batch = m_pipeline.fresh();
+        return *m_batch;
+    }
+
+    void addLine(std::string_view text)
+    {
+        Batch &b = batch();
+        b.lines.push_back({ b.bytes.size(), text.size(), m_lineNumber, false });
+        b.bytes += text;
+        b.bytes += '\n';
+        if (b.bytes.size() >= kBatchBytes)
+            handOver();
+    }
+
+    void addOverlong()
+    {
+        batch().lines.push_back({ 0, 0, m_lineNumber, true });
+        m_skipping = false;
+    }
+
+    void handOver()
+    {
+        m_batch->bytes.append(kCaseLinePadding, '\0');
+        m_pipeline.push(std::move(m_batch));
+    }
+
+    bool moreWaiting() const
+    {
+        pollfd p { m_fd, POLLIN, 0 };
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    int m_fd;
+    Pipeline &m_pipeline;
+    const Runner &m_runner;
+    std::string m_buffer;
+    std::string m_partial;
+    bool m_skipping = false;
+    unsigned long long m_lineNumber = 1;
+    std::unique_ptr<Batch> m_batch;
+    int m_readError = 0;
+};
+
+} // namespace
+
+bool CalculateFiles(
+    const std::vector<FileInput> &files, const BatchOptions &options, int outFd, int errFd)
+{
+    Runner runner(options, outFd, errFd);
+    {
+        Stages stages(runner, options.jobs,
+            [&runner](Batch &b, CaseJsonReader &) { runner.calculateFiles(b); });
+        Pipeline &pipeline = stages.input();
+        // Small lists are spread over every thread; long ones go in batches that keep the
+        // handing over cheap.
+        const std::size_t perBatch = std::clamp<std::size_t>(
+            files.size() / (8 * std::max(options.jobs, 1u)), 1, kMostFilesPerBatch);
+        for (std::size_t i = 0; i < files.size() && !runner.outputFailed(); i += perBatch) {
+            std::unique_ptr<Batch> b = pipeline.fresh();
+            b->files.assign(files.begin() + static_cast<std::ptrdiff_t>(i),
+                files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), i + perBatch)));
+            pipeline.push(std::move(b));
+        }
+        stages.finish();
+    }
+    return runner.succeeded();
+}
+
+bool CalculateLines(int inFd, const BatchOptions &options, int outFd, int errFd)
+{
+    Runner runner(options, outFd, errFd);
+    bool read = false;
+    int readError = 0;
+    {
+        Stages stages(runner, options.jobs,
+            [&runner](Batch &b, CaseJsonReader &reader) { runner.calculateLines(b, reader); });
+        LineSource source(inFd, stages.input(), runner);
+        read = source.run();
+        readError = source.readError();
+        stages.finish();
+    }
+    if (!read) {
+        const std::string message = std::string("vizo-cli: standard input cannot be read: ")
+            + std::strerror(readError) + "\n";
+        writeAll(errFd, message);
+    }
+    return read && runner.succeeded();
+}
+
+std::vector<FileInput> ExpandInput(const std::string &file)
+{
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return { { file, {} } };
+    DIR *folder = ::opendir(file.c_str());
+    if (!folder)
+        return { { file, "the folder cannot be listed: " + std::string(std::strerror(errno)) } };
+    const std::string prefix = file.back() == '/' ? file : file + "/";
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat entryInfo { };
+            isFolder = ::stat((prefix + entry->d_name).c_str(), &entryInfo) == 0
+                && S_ISDIR(entryInfo.st_mode);
+        }
+        if (!isFolder)
+            names.emplace_back(name);
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    std::vector<FileInput> inputs;
+    inputs.reserve(names.size());
+    for (const std::string &name : names)
+        inputs.push_back({ prefix + name, {} });
+    return inputs;
+}

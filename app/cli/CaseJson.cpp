@@ -1,0 +1,275 @@
+#include "app/cli/CaseJson.h"
+
+#include "core/Quantities.h"
+#include "core/Spectrum.h"
+
+#include <simdjson.h>
+
+#include <array>
+
+static_assert(kCaseLinePadding >= simdjson::SIMDJSON_PADDING);
+
+namespace {
+
+enum class Kind { Name, DamageType, LoadQuantity, AxisQuantity, Flag, Number, Loads, Cycles };
+
+// Which damage types have the field in the main window; a key for a field the type does not
+// show is refused rather than quietly left unused.
+enum class Shown { Always, HaibachRows, Material, Strength, RelativeStatic };
+
+struct Key {
+    std::string_view name;
+    Kind kind;
+    Shown shown;
+    double CaseData::*number;
+    bool CaseData::*flag;
+};
+
+constexpr std::array kKeys = {
+    Key { "file", Kind::Name, Shown::Always, nullptr, nullptr },
+    Key { "name", Kind::Name, Shown::Always, nullptr, nullptr },
+    Key { "DamageType", Kind::DamageType, Shown::Always, nullptr, nullptr },
+    Key { "LoadQuantity", Kind::LoadQuantity, Shown::Always, nullptr, nullptr },
+    Key { "AxisQuantity", Kind::AxisQuantity, Shown::Always, nullptr, nullptr },
+    Key { "Ductile", Kind::Flag, Shown::Material, nullptr, &CaseData::Ductile },
+    Key { "AbsoluteInput", Kind::Flag, Shown::Always, nullptr, &CaseData::AbsoluteInput },
+    Key { "CumulativeInput", Kind::Flag, Shown::Always, nullptr, &CaseData::CumulativeInput },
+    Key { "EnduranceLimit", Kind::Number, Shown::Always, &CaseData::EnduranceLimit, nullptr },
+    Key { "BaseCycles", Kind::Number, Shown::Always, &CaseData::BaseCycles, nullptr },
+    Key { "Exponent", Kind::Number, Shown::Always, &CaseData::Exponent, nullptr },
+    Key {
+        "HaibachExponent", Kind::Number, Shown::HaibachRows, &CaseData::HaibachExponent, nullptr },
+    Key { "CortenDolanFactor", Kind::Number, Shown::HaibachRows, &CaseData::CortenDolanFactor,
+        nullptr },
+    Key { "StaticStrength", Kind::Number, Shown::Strength, &CaseData::StaticStrength, nullptr },
+    Key { "RelativeStaticFactor", Kind::Number, Shown::RelativeStatic,
+        &CaseData::RelativeStaticFactor, nullptr },
+    Key { "RatedLoad", Kind::Number, Shown::Always, &CaseData::RatedLoad, nullptr },
+    Key { "SpectrumLength", Kind::Number, Shown::Always, &CaseData::SpectrumLength, nullptr },
+    Key { "InputLoads", Kind::Loads, Shown::Always, nullptr, nullptr },
+    Key { "InputCycles", Kind::Cycles, Shown::Always, nullptr, nullptr },
+};
+
+constexpr std::size_t indexOf(std::string_view name)
+{
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        if (kKeys[i].name == name)
+            return i;
+    }
+    return kKeys.size();
+}
+
+constexpr std::size_t kFile = indexOf("file");
+constexpr std::size_t kName = indexOf("name");
+constexpr std::size_t kDamageType = indexOf("DamageType");
+constexpr std::size_t kLoads = indexOf("InputLoads");
+constexpr std::size_t kCycles = indexOf("InputCycles");
+constexpr std::size_t kLength = indexOf("SpectrumLength");
+
+bool shownFor(Shown shown, const DamageTypeInfo &type)
+{
+    switch (shown) {
+    case Shown::Always:
+        return true;
+    case Shown::HaibachRows:
+        return type.hasHaibachRows;
+    case Shown::Material:
+        return type.hasMaterial;
+    case Shown::Strength:
+        return !type.relativeStatic;
+    case Shown::RelativeStatic:
+        return type.relativeStatic;
+    }
+    return false;
+}
+
+[[noreturn]] void refuse(const std::string &why) { throw CaseJsonError(why); }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// "\"1\", \"2\", \"3\" or \"4\"" from a table's codes.
+template <typename Rows> std::string codeList(const Rows &rows)
+{
+    std::string list;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == rows.size() ? " or " : ", ";
+        list += quoted(std::string_view(&rows[i].code, 1));
+    }
+    return list;
+}
+
+// The code of a one-character string; a refusal lists the codes of `rows`.
+template <typename Rows> char codeOf(const Key &key, simdjson::dom::element value, const Rows &rows)
+{
+    std::string_view text;
+    if (value.get_string().get(text) || text.size() != 1)
+        refuse(quoted(key.name) + " must be " + codeList(rows));
+    return text[0];
+}
+
+double numberOf(const Key &key, simdjson::dom::element value)
+{
+    double number = 0;
+    if (value.get_double().get(number))
+        refuse(quoted(key.name) + " must be a number");
+    return number;
+}
+
+[[noreturn]] void refuseLevels(const Key &key, std::size_t most)
+{
+    refuse(quoted(key.name) + " must be an array of 1 to " + std::to_string(most) + " numbers");
+}
+
+// The levels' values in level order; their count.
+int levelsOf(const Key &key, simdjson::dom::element value, LevelArray &into)
+{
+    simdjson::dom::array array;
+    if (value.get_array().get(array))
+        refuseLevels(key, into.size());
+    std::size_t n = 0;
+    for (simdjson::dom::element item : array) {
+        if (n == into.size())
+            refuseLevels(key, into.size());
+        double number = 0;
+        if (item.get_double().get(number))
+            refuseLevels(key, into.size());
+        into[n++] = number;
+    }
+    if (n == 0)
+        refuseLevels(key, into.size());
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+struct CaseJsonReader::Parser {
+    simdjson::dom::parser json;
+};
+
+CaseJsonReader::CaseJsonReader()
+    : m_parser(std::make_unique<Parser>())
+{
+}
+
+CaseJsonReader::~CaseJsonReader() = default;
+
+void CaseJsonReader::read(std::string_view line, CaseData &c, std::optional<std::string> &name)
+{
+    name.reset();
+    simdjson::dom::element document;
+    if (const auto error = m_parser->json.parse(line.data(), line.size(), false).get(document))
+        refuse(std::string("the line is not valid JSON (") + simdjson::error_message(error) + ")");
+    simdjson::dom::object object;
+    if (document.get_object().get(object))
+        refuse("a case is a JSON object");
+
+    // First every key is found, so that the name is known for any refusal that follows and the
+    // damage type is known before the values it decides about.
+    std::array<std::optional<simdjson::dom::element>, kKeys.size()> given;
+    std::optional<std::string_view> unknown;
+    for (const auto field : object) {
+        const std::size_t i = indexOf(field.key);
+        if (i == kKeys.size()) {
+            if (!unknown)
+                unknown = field.key;
+            continue;
+        }
+        if (given[i])
+            refuse("the key " + quoted(kKeys[i].name) + " is given twice");
+        given[i] = field.value;
+    }
+    if (given[kFile] && given[kName])
+        refuse("\"file\" and \"name\" both name the case: give one of them");
+    for (const std::size_t i : { kFile, kName }) {
+        if (!given[i])
+            continue;
+        std::string_view text;
+        if (given[i]->get_string().get(text))
+            refuse(quoted(kKeys[i].name) + " must be a string");
+        name = std::string(text);
+    }
+    if (unknown)
+        refuse("unknown key " + quoted(*unknown));
+
+    const DamageTypeInfo *type = &kDamageTypes[0];
+    if (given[kDamageType]) {
+        type = damageType(codeOf(kKeys[kDamageType], *given[kDamageType], kDamageTypes));
+        if (!type)
+            refuse("\"DamageType\" must be " + codeList(kDamageTypes));
+    }
+
+    // A new case as the program starts it, then the type's switch as the main window runs it
+    // (the window starts on the first type, whose switch it does not run again).
+    c = CaseData {};
+    ResetCaseData(c);
+    if (type->code != c.DamageType) {
+        c.DamageType = type->code;
+        ApplyDamageTypeDefaults(c, *type);
+        SetLoadQuantity(c, *loadQuantity(type->loadQuantity));
+    }
+    c.ShowHypothesis = ShownHypotheses(*type);
+
+    int loadCount = 0;
+    int cycleCount = 0;
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        if (!given[i])
+            continue;
+        const Key &key = kKeys[i];
+        const simdjson::dom::element value = *given[i];
+        if (!shownFor(key.shown, *type))
+            refuse(quoted(key.name) + " is no input of " + type->name);
+        switch (key.kind) {
+        case Kind::Name:
+        case Kind::DamageType:
+            break;
+        case Kind::LoadQuantity: {
+            const char code = codeOf(key, value, kLoadQuantities);
+            const LoadQuantityInfo *q = loadQuantity(code);
+            if (!q)
+                refuse("\"LoadQuantity\" must be " + codeList(kLoadQuantities));
+            if (!type->loadQuantityAllowed[static_cast<std::size_t>(q - kLoadQuantities.data())])
+                refuse("the load quantity " + quoted(std::string_view(&code, 1))
+                    + " is not offered for " + type->name);
+            SetLoadQuantity(c, *q);
+            break;
+        }
+        case Kind::AxisQuantity: {
+            const AxisQuantityInfo *q = axisQuantity(codeOf(key, value, kAxisQuantities));
+            if (!q)
+                refuse("\"AxisQuantity\" must be " + codeList(kAxisQuantities));
+            SetAxisQuantity(c, *q);
+            break;
+        }
+        case Kind::Flag: {
+            bool flag = false;
+            if (value.get_bool().get(flag))
+                refuse(quoted(key.name) + " must be true or false");
+            c.*key.flag = flag;
+            break;
+        }
+        case Kind::Number:
+            c.*key.number = numberOf(key, value);
+            break;
+        case Kind::Loads:
+            loadCount = levelsOf(key, value, c.InputLoads);
+            break;
+        case Kind::Cycles:
+            cycleCount = levelsOf(key, value, c.InputCycles);
+            break;
+        }
+    }
+
+    if (given[kLoads].has_value() != given[kCycles].has_value())
+        refuse("\"InputLoads\" and \"InputCycles\" go together: give both or neither");
+    if (loadCount != cycleCount)
+        refuse("\"InputLoads\" has " + std::to_string(loadCount) + " levels, \"InputCycles\" "
+            + std::to_string(cycleCount));
+    if (loadCount > 0)
+        c.LevelCount = static_cast<std::uint16_t>(loadCount);
+    // The grid mirrors the levels, as after the direct-entry window's Ok, and a length not
+    // given is the one that window takes from the spectrum.
+    LevelsToGrid(c);
+    if (!given[kLength])
+        c.SpectrumLength = GridSpectrumLength(c);
+}

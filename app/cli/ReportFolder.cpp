@@ -1,0 +1,82 @@
+#include "app/cli/ReportFolder.h"
+
+#include "report/Soubory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+ReportFolder::ReportFolder(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+std::string ReportFolder::claim(const std::optional<std::string> &name, unsigned long long number)
+{
+    const std::string given = name.value_or("");
+    std::string base = given.substr(given.find_last_of('/') + 1);
+    for (char &ch : base) {
+        if (static_cast<unsigned char>(ch) < 0x20)
+            ch = '_';
+    }
+    if (base.empty() || base == "." || base == "..")
+        base = "line-" + std::to_string(number) + ".txt";
+    const std::size_t dot = base.find_last_of('.');
+    const std::string suffix
+        = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    std::string taken = base;
+    while (!m_taken.insert(taken).second)
+        taken
+            = taken.substr(0, taken.size() - suffix.size()) + "-" + std::to_string(number) + suffix;
+    return m_path + "/" + taken;
+}
+
+std::optional<std::string> ReportFolder::write(
+    const std::string &path, CaseData &c, const std::string &dateText, const std::string &timeText)
+{
+    std::ostringstream text;
+    WriteReport(text, c, path, dateText, timeText);
+
+    // Through a temporary file that replaces the report only when complete, as Save to file
+    // does: an old report is never left cut short. Claimed paths differ, so do their
+    // temporary files.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1)
+        + ".vizo-cli-" + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0 && writeAll(fd, text.str());
+    int error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return std::nullopt;
+    if (fd >= 0)
+        ::unlink(temporary.c_str());
+    return "the report cannot be written to " + path + ": " + std::strerror(error);
+}

@@ -1,0 +1,27 @@
+// The folder vizo-cli writes reports into: their names, and each written whole or not at all.
+#pragma once
+
+#include "core/Global.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+class ReportFolder {
+public:
+    explicit ReportFolder(std::string path);
+
+    // The path of an input's report: the file name of `name`, else "line-N.txt" for line
+    // `number`; a name taken earlier gets "-number" before its suffix. Called in input order, so
+    // that the names do not depend on which thread is first.
+    std::string claim(const std::optional<std::string> &name, unsigned long long number);
+
+    // Writes the case's report to a claimed path as Save to file writes it; from any thread.
+    // The message of a failure, or nullopt.
+    static std::optional<std::string> write(const std::string &path, CaseData &c,
+        const std::string &dateText, const std::string &timeText);
+
+private:
+    std::string m_path;
+    std::unordered_set<std::string> m_taken;
+};

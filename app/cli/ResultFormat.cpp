@@ -1,0 +1,382 @@
+#include "app/cli/ResultFormat.h"
+
+#include "core/NumberText.h"
+#include "core/Quantities.h"
+#include "core/Spectrum.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<const char *, 4> kJsonNames
+    = { "palmgren", "miner", "haibach", "corten_dolan" };
+constexpr std::array<const char *, 4> kColumnNames
+    = { "Palmgren", "Miner", "Haibach", "Corten-Dolan" };
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when the bytes there are no valid one
+// (a file name or a report's text may hold any bytes; the output is always UTF-8).
+std::size_t utf8Length(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if ((b & 0xE0) == 0xC0) {
+        n = 2;
+        min = 0x80;
+        code = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3;
+        min = 0x800;
+        code = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4;
+        min = 0x10000;
+        code = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// Calls emit(piece) for each valid UTF-8 character and kReplacement for each byte that is not.
+template <typename Emit> void eachCharacter(std::string_view text, Emit emit)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text, i);
+        emit(n == 0 ? kReplacement : text.substr(i, n));
+        i += n == 0 ? 1 : n;
+    }
+}
+
+void appendJsonString(std::string &out, std::string_view text)
+{
+    out += '"';
+    eachCharacter(text, [&out](std::string_view ch) {
+        const unsigned char b = static_cast<unsigned char>(ch[0]);
+        if (ch.size() > 1) {
+            out += ch;
+        } else if (b == '"' || b == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (b < 0x20) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else {
+            out += ch;
+        }
+    });
+    out += '"';
+}
+
+std::string validUtf8(std::string_view text)
+{
+    std::string out;
+    eachCharacter(text, [&out](std::string_view ch) { out += ch; });
+    return out;
+}
+
+// Present for the hypotheses the type shows; a life also only where the hypothesis finds some
+// damage: none at all leaves the engine without a life, which is then infinite.
+struct Shown {
+    std::array<bool, 4> value;
+    std::array<bool, 4> life;
+};
+
+Shown shownOf(const CaseData &c)
+{
+    Shown s { ShownHypotheses(damageTypeOf(c)), {} };
+    for (int h = 0; h < 4; ++h)
+        s.life[h] = s.value[h] && c.DamageSum[h] > 0;
+    return s;
+}
+
+// The shortest form, except that a number too large for a 64-bit integer is never written as
+// one: many JSON readers take digits without a point or an exponent for an integer, and refuse
+// one that does not fit.
+char *writeNumber(char *at, double value)
+{
+    constexpr double kLargestInteger = 1e18;
+    if (std::fabs(value) >= kLargestInteger)
+        return std::to_chars(at, at + 32, value, std::chars_format::scientific).ptr;
+    return std::to_chars(at, at + 32, value).ptr;
+}
+
+// Writes into room made at the end of a string beforehand: a case's JSON has some 150 numbers
+// and as many fixed texts, and one check of the room per case keeps putting them out cheap.
+class Cursor {
+public:
+    Cursor(std::string &out, std::size_t most)
+        : m_out(out)
+    {
+        const std::size_t start = out.size();
+        out.resize(start + most);
+        m_next = out.data() + start;
+    }
+    ~Cursor() { m_out.resize(static_cast<std::size_t>(m_next - m_out.data())); }
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    void text(std::string_view s)
+    {
+        std::memcpy(m_next, s.data(), s.size());
+        m_next += s.size();
+    }
+    void number(double value) { m_next = writeNumber(m_next, value); }
+
+private:
+    std::string &m_out;
+    char *m_next;
+};
+
+void hypotheses(Cursor &w, std::string_view opening, const HypothesisArray &values,
+    const std::array<bool, 4> &present)
+{
+    static constexpr std::array<std::string_view, 4> keys
+        = { "\"palmgren\":", ",\"miner\":", ",\"haibach\":", ",\"corten_dolan\":" };
+    w.text(opening);
+    for (int h = 0; h < 4; ++h) {
+        w.text(keys[h]);
+        if (present[h])
+            w.number(values[h]);
+        else
+            w.text("null");
+    }
+    w.text("}");
+}
+
+void appendJsonName(std::string &out, const InputName &input)
+{
+    if (!input.text)
+        return;
+    out += "\"file\":";
+    appendJsonString(out, *input.text);
+    out += ',';
+}
+
+void appendCsvField(std::string &out, std::string_view text)
+{
+    const std::string valid = validUtf8(text);
+    if (valid.find_first_of(",\"\r\n") == std::string::npos) {
+        out += valid;
+        return;
+    }
+    out += '"';
+    for (const char ch : valid) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+// Pads to a width counted in characters, not bytes ("σ" and "·" are two bytes each).
+void appendPadded(std::string &out, std::string_view text, std::size_t width, bool right)
+{
+    std::size_t characters = 0;
+    for (const char ch : text)
+        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    const std::string pad(width > characters ? width - characters : 0, ' ');
+    if (right)
+        out += pad;
+    out += text;
+    if (!right)
+        out += pad;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+constexpr std::size_t kCaptionWidth = 28;
+constexpr std::size_t kSymbolWidth = 4;
+constexpr std::size_t kUnitWidth = 8;
+constexpr std::size_t kColumnWidth = 14;
+
+std::string inputLabel(const InputName &input)
+{
+    if (input.line == 0)
+        return validUtf8(input.text.value_or(""));
+    std::string label = "line " + std::to_string(input.line);
+    if (input.text)
+        label += " (" + validUtf8(*input.text) + ")";
+    return label;
+}
+
+} // namespace
+
+void AppendNumber(std::string &out, double value)
+{
+    char buffer[32];
+    out.append(buffer, writeNumber(buffer, value));
+}
+
+std::string ErrorText(const InputName &input, std::string_view message)
+{
+    std::string text = input.line ? "line " + std::to_string(input.line) + ": " : std::string();
+    text += message;
+    return text;
+}
+
+void AppendJsonResult(std::string &out, const InputName &input, const CaseData &c)
+{
+    const Shown shown = shownOf(c);
+    out += '{';
+    appendJsonName(out, input);
+    const int p = LevelsOf(c);
+    // Fixed texts of at most 400 bytes and 18 numbers, and per level at most 120 bytes and 6
+    // numbers, each number at most 24 characters.
+    Cursor w(out, 400 + 18 * 24 + p * (120 + 6 * 24));
+    hypotheses(w, "\"damage\":{", c.DamageSum, shown.value);
+    hypotheses(w, ",\"equivalent_load\":{", c.EquivalentLoad, shown.value);
+    hypotheses(w, ",\"relative_equivalent_load\":{", c.RelEquivalentLoad, shown.value);
+    hypotheses(w, ",\"life\":{", c.ServiceLife, shown.life);
+    w.text(",\"kc\":");
+    w.number(c.EnduranceSafety);
+    w.text(",\"kst\":");
+    w.number(c.StaticSafety);
+    w.text(",\"levels\":[");
+    for (int k = 0; k < p; ++k) {
+        w.text(k > 0 ? ",{\"load\":" : "{\"load\":");
+        w.number(c.LevelLoads[k]);
+        w.text(",\"cycles\":");
+        w.number(c.ClassCycles[k]);
+        const HypothesisArray level = { c.LevelDamage[0][k], c.LevelDamage[1][k],
+            c.LevelDamage[2][k], c.LevelDamage[3][k] };
+        hypotheses(w, ",\"damage\":{", level, shown.value);
+        w.text("}");
+    }
+    w.text("]}\n");
+}
+
+void AppendJsonError(std::string &out, const InputName &input, std::string_view message)
+{
+    out += '{';
+    appendJsonName(out, input);
+    out += "\"error\":";
+    appendJsonString(out, ErrorText(input, message));
+    out += "}\n";
+}
+
+void AppendCsvHeader(std::string &out)
+{
+    out += "file";
+    for (const char *quantity :
+        { "damage", "equivalent_load", "relative_equivalent_load", "life" }) {
+        for (const char *h : kJsonNames) {
+            out += ',';
+            out += quantity;
+            out += '_';
+            out += h;
+        }
+    }
+    out += ",kc,kst,error\n";
+}
+
+void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c)
+{
+    const Shown shown = shownOf(c);
+    appendCsvField(out, input.text.value_or(""));
+    for (const HypothesisArray *values :
+        { &c.DamageSum, &c.EquivalentLoad, &c.RelEquivalentLoad, &c.ServiceLife }) {
+        const bool life = values == &c.ServiceLife;
+        for (int h = 0; h < 4; ++h) {
+            out += ',';
+            if (!shown.value[h])
+                continue;
+            if (life && !shown.life[h])
+                out += "inf";
+            else
+                AppendNumber(out, (*values)[h]);
+        }
+    }
+    out += ',';
+    AppendNumber(out, c.EnduranceSafety);
+    out += ',';
+    AppendNumber(out, c.StaticSafety);
+    out += ",\n";
+}
+
+void AppendCsvError(std::string &out, const InputName &input, std::string_view message)
+{
+    appendCsvField(out, input.text.value_or(""));
+    out += std::string(16 + 2 + 1, ',');
+    appendCsvField(out, ErrorText(input, message));
+    out += '\n';
+}
+
+void AppendTextResult(std::string &out, const InputName &input, const CaseData &c)
+{
+    const DamageTypeInfo &type = damageTypeOf(c);
+    const LoadQuantityInfo &load = loadQuantityOf(c);
+    const Shown shown = shownOf(c);
+    const int columns = type.palmgrenOnly ? 1 : 4;
+
+    out += input.text ? validUtf8(*input.text) : inputLabel(input);
+    out += '\n';
+    out += std::string(kCaptionWidth + kSymbolWidth + kUnitWidth, ' ');
+    for (int h = 0; h < columns; ++h)
+        appendPadded(out, kColumnNames[h], kColumnWidth, true);
+    out += '\n';
+
+    const auto row = [&](std::string_view caption, const std::string &symbol, std::string_view unit,
+                         auto text) {
+        appendPadded(out, caption, kCaptionWidth, false);
+        appendPadded(out, symbol, kSymbolWidth, false);
+        appendPadded(out, unit, kUnitWidth, false);
+        for (int h = 0; h < columns; ++h)
+            appendPadded(out, shown.value[h] ? text(h) : std::string(), kColumnWidth, true);
+        out += '\n';
+    };
+    const auto trimmedText = [](const std::string &s) { return std::string(trimmed(s)); };
+    row("Total intensity of damage", "Dc", "[-]",
+        [&](int h) { return trimmedText(FormatFixed(c.DamageSum[h], 1, 4)); });
+    row(load.equivalentCaption, std::string(load.symbol) + "e", load.unitText,
+        [&](int h) { return trimmedText(FormatFixed(c.EquivalentLoad[h], 5, 0)); });
+    row("Relative equivalent load", "KA", "[-]",
+        [&](int h) { return trimmedText(FormatFixed(c.RelEquivalentLoad[h], 1, 4)); });
+    row("Service life", "Lc", c.AxisUnitText, [&](int h) {
+        return shown.life[h] ? trimmedText(FormatLarge(c.ServiceLife[h], 5))
+                             : std::string("Infin.");
+    });
+
+    const char *enduranceCaption = type.palmgrenOnly
+        ? "Safety factor to the basic dynamic load rating"
+        : "Safety factor to the endurance limit";
+    const char *staticCaption = type.palmgrenOnly ? "Safety factor to the basic static load rating"
+                                                  : "Static safety factor (to the max. load)";
+    constexpr std::size_t kSafetyWidth = 50;
+    appendPadded(out, enduranceCaption, kSafetyWidth, false);
+    out += "Kc  = " + FormatFixed(c.EnduranceSafety, 1, 3) + '\n';
+    appendPadded(out, staticCaption, kSafetyWidth, false);
+    out += "Kst = " + FormatFixed(c.StaticSafety, 1, 3);
+    if (c.StaticSafety < 1)
+        out += "   ---->  Risk of static failure !";
+    out += "\n\n";
+}
+
+void AppendTextError(std::string &out, const InputName &input, std::string_view message)
+{
+    out += "vizo-cli: " + inputLabel(input) + ": " + validUtf8(message) + '\n';
+}

@@ -1,0 +1,39 @@
+// A calculated case, or a refused input, as a JSON line, a CSV row or the results window's table.
+#pragma once
+
+#include "core/Global.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class OutputFormat { Text, Json, Csv };
+
+// The text an input is named by in messages and outputs: a file's path, a line's name.
+struct InputName {
+    std::optional<std::string_view> text; // a file's path, a line's name if it has one
+    unsigned long long line = 0; // the line of standard input; 0 for a file
+};
+
+// Appends one line: the JSON object of the results (keys in a fixed order, numbers in their
+// shortest round-trip form, hypotheses the damage type does not show and an infinite life as
+// null).
+void AppendJsonResult(std::string &out, const InputName &input, const CaseData &c);
+void AppendJsonError(std::string &out, const InputName &input, std::string_view message);
+
+// The header row, then one row per input; levels are left out.
+void AppendCsvHeader(std::string &out);
+void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c);
+void AppendCsvError(std::string &out, const InputName &input, std::string_view message);
+
+// The results window's rows with its number texts, under the input's name, and a blank line.
+void AppendTextResult(std::string &out, const InputName &input, const CaseData &c);
+// "vizo-cli: NAME: message" and a line end, for standard error.
+void AppendTextError(std::string &out, const InputName &input, std::string_view message);
+
+// The message of a refused input as JSON and CSV carry it: a line's number comes first.
+std::string ErrorText(const InputName &input, std::string_view message);
+
+// The shortest text that reads back as the same double ("0.1", "3e+06", "-0"), with an exponent
+// from 1e18 on; locale-free.
+void AppendNumber(std::string &out, double value);

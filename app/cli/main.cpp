@@ -1,0 +1,292 @@
+// vizo-cli: VIZO's calculation for batches of cases, from report files or JSON Lines.
+#include "app/cli/Batch.h"
+
+#include <CLI/CLI.hpp>
+
+#include <clocale>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr unsigned kMostJobs = 4096;
+
+// Help in the sections of a manual page; CLI11 only lays out the options.
+class ManPage : public CLI::Formatter {
+public:
+    ManPage() { column_width(28); }
+
+    std::string make_help(const CLI::App *app, std::string, CLI::AppFormatMode) const override
+    {
+        std::string out = app->get_description();
+        out += "\nOPTIONS\n";
+        out += make_positionals(app);
+        out += make_groups(app, CLI::AppFormatMode::Normal);
+        out += app->get_footer();
+        return out;
+    }
+
+    // The value's name alone: what excludes what, and the ranges, the description tells.
+    std::string make_option_opts(const CLI::Option *option) const override
+    {
+        const std::string type = option->get_type_name();
+        return type.empty() ? std::string() : " " + type;
+    }
+
+    std::string make_group(
+        std::string, bool positional, std::vector<const CLI::Option *> options) const override
+    {
+        std::string out;
+        for (const CLI::Option *option : options)
+            out += "  " + make_option(option, positional);
+        return out;
+    }
+};
+
+const char *const kMainPage = R"(NAME
+    vizo-cli - fatigue service life of machine parts, for batches of cases
+
+SYNOPSIS
+    vizo-cli calc [--json | --csv] [--report DIR] [-j N] FILE...
+    vizo-cli calc [--json | --csv] [--report DIR] [-j N] -
+    vizo-cli COMMAND --help
+
+DESCRIPTION
+    vizo-cli calculates cases as VIZO's Calculation does - the damage of one pass of a block
+    spectrum by the hypotheses of Palmgren, Miner, Haibach and Corten-Dolan, the equivalent
+    load, the service life and the safety factors - for many cases at once, without windows.
+    A case comes from a report file saved by VIZO or from a line of JSON.
+
+COMMANDS
+    calc    calculate report files, or JSON Lines cases from standard input
+            (vizo-cli calc --help tells more)
+)";
+
+const char *const kMainFooter = R"(
+EXIT STATUS
+    0   every input was calculated
+    1   some input could not be read or calculated
+    2   the command line is wrong
+)";
+
+const char *const kCalcPage = R"(NAME
+    vizo-cli calc - calculate cases from report files or JSON Lines
+
+SYNOPSIS
+    vizo-cli calc [--json | --csv] [--report DIR] [-j N] FILE...
+    vizo-cli calc [--json | --csv] [--report DIR] [-j N] --files-from LIST
+    vizo-cli calc [--json | --csv] [--report DIR] [-j N] -
+
+DESCRIPTION
+    Each FILE is a report file as VIZO's Save to file writes it. It is read as Data from file
+    reads it - only a regular file of at most 4 MiB - and calculated as the main window's
+    Calculation then calculates it: the same checks, the same numbers to the last bit. A FILE
+    that is a folder stands for the files in it (not its subfolders), in the order of their
+    names; --files-from reads more names, one a line, from LIST ("-": standard input), taken
+    after the FILEs. That takes more files than a command line can hold; for a tree of
+    folders:
+        find DIR -type f | vizo-cli calc --json --files-from -
+
+    With "-" as the only FILE, every line of standard input is one case as a JSON object,
+    keyed by the names of the case record's inputs:
+        DamageType          "1" fatigue fracture, "2" gears - fracture, "3" gears - pitting,
+                            "4" bearings (pitting)
+        LoadQuantity        "P" stress [MPa], "M" moment [N·m], "N" force [N]; only those the
+                            damage type offers
+        AxisQuantity        "C" cycles, "H" hours, "K" kilometres
+        Ductile             true or false (fatigue fracture only)
+        AbsoluteInput       true: loads in the load unit; false: relative to RatedLoad
+        CumulativeInput     true: cumulative counts; false: the counts of each level
+        EnduranceLimit, BaseCycles, Exponent, RatedLoad, SpectrumLength
+                            numbers
+        HaibachExponent, CortenDolanFactor
+                            numbers (not for bearings: their Haibach exponent is fixed)
+        StaticStrength      a number (fatigue fracture and bearings)
+        RelativeStaticFactor
+                            a number (gears)
+        InputLoads, InputCycles
+                            arrays of 1 to 20 numbers of equal length, level 1 (the lowest
+                            load) first
+        file or name        a string that names the case in the output
+    A key not given has the value a new case of that damage type has in VIZO's main window;
+    a SpectrumLength not given is the spectrum's own (the first level's cumulative count, or
+    the sum of the counts). An unknown key, a key the damage type has no field for, or a
+    value of the wrong type refuses the line. Values are taken as given, as from a report:
+    what the entry fields would refuse comes out as the calculation's own error. Blank lines
+    are skipped; every other line gives one line of output, in the order of the input.
+
+OUTPUT
+    Without --json or --csv, a table for each input like VIZO's results window, with its
+    number texts; messages about refused inputs go to standard error.
+    --json writes one JSON object a line, one per input, in input order:
+        file                        the input's name (a FILE as given, or a line's file/name)
+        damage, equivalent_load, relative_equivalent_load, life
+                                    objects with the keys palmgren, miner, haibach and
+                                    corten_dolan
+        kc, kst                     the safety factors to the endurance limit (to the basic
+                                    dynamic load rating) and to the static strength
+        levels                      level 1 first: load (the level's absolute load), cycles
+                                    (the level's own count) and damage (an object as above)
+        error                       only for a refused input: why, and nothing else but file
+    --csv writes a header row and one row per input: file, the 16 values of damage,
+    equivalent_load, relative_equivalent_load and life (in that order, each by palmgren,
+    miner, haibach, corten_dolan), kc, kst, error; the levels only come with --json.
+    Numbers are written in full: the shortest text that reads back as the same double.
+    A life is infinite where a hypothesis finds no damage at all (Miner's below the endurance
+    limit): null in JSON, inf in CSV, "Infin." in the table. Bearings show Palmgren alone, as
+    VIZO does: the other three hypotheses are null in JSON (also in levels), empty in CSV and
+    left out of the table.
+
+REPORTS
+    --report DIR also writes each calculated case's report file, as Save to file writes it,
+    into DIR (made when missing): named as the input (a FILE's file name, a line's file or
+    name key, else line-N.txt for line N); a name taken earlier in the same run gets the
+    input's number (line number) added. The report holds the values at its own precision,
+    so a case from JSON with finer values calculates slightly differently from its report.
+    An input whose report cannot be written is refused with the reason.
+)";
+
+const char *const kCalcFooter = R"(
+EXIT STATUS
+    0   every input was calculated
+    1   some input could not be read or calculated (the others still are)
+    2   the command line is wrong
+
+EXAMPLES
+    vizo-cli calc shaft.txt
+    vizo-cli calc --csv reports/ > results.csv
+    echo '{"file":"a","DamageType":"3","InputLoads":[600,800],"InputCycles":[2e6,1e5]}' |
+        vizo-cli calc --json -
+    parallel --pipe --keep-order --sshloginfile hosts vizo-cli calc --json - < cases.jsonl
+)";
+
+// The date and time lines of a report written now, in the user's formats for them.
+std::pair<std::string, std::string> reportDateAndTime()
+{
+    // Only the time category: numbers are read and written the same in any locale.
+    std::setlocale(LC_TIME, "");
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char date[64] = {};
+    char time[64] = {};
+    std::strftime(date, sizeof date, "%x", &local);
+    std::strftime(time, sizeof time, "%X", &local);
+    return { date, time };
+}
+
+bool readNameList(const std::string &list, std::vector<std::string> &names)
+{
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    if (list != "-") {
+        file.open(list);
+        if (!file) {
+            std::cerr << "vizo-cli: the list of files " << list << " cannot be read\n";
+            return false;
+        }
+        in = &file;
+    }
+    for (std::string line; std::getline(*in, line);) {
+        if (!line.empty())
+            names.push_back(line);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app;
+    app.name("vizo-cli");
+    app.formatter(std::make_shared<ManPage>());
+    app.description(kMainPage);
+    app.footer(kMainFooter);
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "vizo-cli 2.1", "print the version and end");
+    app.set_help_flag("-h,--help", "print this help and end");
+
+    CLI::App *calc = app.add_subcommand("calc", "calculate cases");
+    calc->description(kCalcPage);
+    calc->footer(kCalcFooter);
+    calc->set_help_flag("-h,--help", "print this help and end");
+    std::vector<std::string> files;
+    bool json = false;
+    bool csv = false;
+    std::string reportFolder;
+    std::string fileList;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    calc->add_option("FILE", files, "report files or folders of them; - for JSON Lines")
+        ->type_name("...");
+    CLI::Option *jsonFlag = calc->add_flag("--json", json, "one JSON object a line per input");
+    calc->add_flag("--csv", csv, "a header row and one row per input")->excludes(jsonFlag);
+    calc->add_option("--report", reportFolder, "also write each case's report file into DIR")
+        ->type_name("DIR");
+    calc->add_option("--files-from", fileList, "read more FILE names from LIST, one a line")
+        ->type_name("LIST");
+    calc->add_option("-j,--jobs", jobs, "calculate on N threads (default: every core)")
+        ->type_name("N");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
+
+    if (jobs < 1 || jobs > kMostJobs) {
+        std::cerr << "vizo-cli calc: -j takes 1 to " << kMostJobs << " threads\n";
+        return kUsageError;
+    }
+    const bool lines = files.size() == 1 && files[0] == "-";
+    if (!lines && std::find(files.begin(), files.end(), "-") != files.end()) {
+        std::cerr << "vizo-cli calc: - (standard input) must be the only FILE\n";
+        return kUsageError;
+    }
+    if (lines && fileList == "-") {
+        std::cerr << "vizo-cli calc: standard input cannot hold both cases and file names\n";
+        return kUsageError;
+    }
+    if (files.empty() && fileList.empty()) {
+        std::cerr << "vizo-cli calc: no FILE given (vizo-cli calc --help tells more)\n";
+        return kUsageError;
+    }
+    if (lines && !fileList.empty()) {
+        std::cerr << "vizo-cli calc: --files-from names files, - reads cases: give one\n";
+        return kUsageError;
+    }
+
+    BatchOptions options;
+    options.format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Text;
+    options.jobs = jobs;
+    if (!reportFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(reportFolder, error);
+        if (error || !std::filesystem::is_directory(reportFolder)) {
+            std::cerr << "vizo-cli calc: the folder " << reportFolder
+                      << " cannot be made for the reports"
+                      << (error ? ": " + error.message() : std::string()) << "\n";
+            return kUsageError;
+        }
+        options.reportFolder = reportFolder;
+        std::tie(options.dateText, options.timeText) = reportDateAndTime();
+    }
+
+    if (lines)
+        return CalculateLines(STDIN_FILENO, options, STDOUT_FILENO, STDERR_FILENO) ? 0 : 1;
+
+    if (!fileList.empty() && !readNameList(fileList, files))
+        return kUsageError;
+    std::vector<FileInput> inputs;
+    for (const std::string &file : files) {
+        std::vector<FileInput> expanded = ExpandInput(file);
+        inputs.insert(inputs.end(), std::make_move_iterator(expanded.begin()),
+            std::make_move_iterator(expanded.end()));
+    }
+    return CalculateFiles(inputs, options, STDOUT_FILENO, STDERR_FILENO) ? 0 : 1;
+}

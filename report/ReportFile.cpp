@@ -1,0 +1,124 @@
+#include "report/ReportFile.h"
+
+#include "core/Quantities.h"
+#include "report/Soubory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const char *what, int error)
+{
+    throw ReportFileError(std::string(what) + ": " + std::strerror(error));
+}
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+void requireRegular(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        throw ReportFileError("it is a folder, not a report");
+    if (!S_ISREG(info.st_mode))
+        throw ReportFileError("it is not a regular file");
+}
+
+} // namespace
+
+std::string ReadReportFile(const std::string &fileName)
+{
+    // Looked at before the open, which could block on a pipe or act on a device; checked again
+    // on the opened file, which may have been replaced in between (O_NONBLOCK keeps that open
+    // from blocking, and does nothing to the reading of a regular file).
+    struct stat info { };
+    if (::stat(fileName.c_str(), &info) != 0)
+        fail("it cannot be opened", errno);
+    requireRegular(info);
+    const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        fail("it cannot be opened", errno);
+    if (::fstat(fd.get(), &info) != 0)
+        fail("it cannot be read", errno);
+    requireRegular(info);
+
+    // One byte more than the largest report tells a larger file from one of exactly that size.
+    std::string bytes;
+    const std::size_t expected = static_cast<std::size_t>(info.st_size);
+    bytes.resize(std::min(expected, kLargestReport) + 1);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("it cannot be read", errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+        // A file that grew while it is read: keep reading up to the limit.
+        if (done == bytes.size() && bytes.size() <= kLargestReport)
+            bytes.resize(std::min(bytes.size() * 2, kLargestReport + 1));
+    }
+    bytes.resize(done);
+    if (bytes.size() > kLargestReport)
+        throw ReportError("larger than any report");
+    return bytes;
+}
+
+void LoadReportCase(const std::string &bytes, CaseData &c)
+{
+    ParseReport(bytes, c);
+    c.LoadedFromFile = 1;
+    c.SkipModeClick = 1;
+}
+
+void SettleLoadedCase(CaseData &c)
+{
+    const DamageTypeInfo &type = damageTypeOf(c);
+    if (type.code != kDamageTypes[0].code) {
+        // The type's switch: a loaded case keeps its curve values, only a fixed Haibach exponent
+        // is set. The switch selects the type's load quantity, which changes the case only where
+        // that is not the stress the window starts with; the hypotheses shown follow the type.
+        if (type.palmgrenOnly)
+            c.ShowHypothesis = ShownHypotheses(type);
+        if (const LoadQuantityInfo *q = loadQuantity(type.loadQuantity);
+            q && q->code != kLoadQuantities[0].code)
+            SetLoadQuantity(c, *q);
+        ApplyDamageTypeDefaults(c, type);
+        c.LoadedFromFile = 0;
+    }
+    // The report holds the axis as its unit text only.
+    if (const AxisQuantityInfo *axis = axisQuantityByUnit(c.AxisUnitText))
+        SetAxisQuantity(c, *axis);
+}
+
+CaseData CaseFromReportFile(const std::string &fileName)
+{
+    CaseData c {};
+    ResetCaseData(c);
+    LoadReportCase(ReadReportFile(fileName), c);
+    SettleLoadedCase(c);
+    return c;
+}

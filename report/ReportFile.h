@@ -1,0 +1,37 @@
+// A report file read as Data from file reads it, and the case as the main window then holds it.
+#pragma once
+
+#include "core/Global.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+// A report file that cannot be opened or read at all (the file, not its contents). what() is the
+// reason alone, without the file's name.
+class ReportFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A report is a few kilobytes; what lies beyond this is no report and is not read.
+inline constexpr std::size_t kLargestReport = 4 * 1024 * 1024;
+
+// The bytes of a report file. Only a regular file is opened: a pipe or a device would block the
+// open or never end. Throws ReportFileError when the file cannot be opened or read, ReportError
+// when it is larger than kLargestReport.
+std::string ReadReportFile(const std::string &fileName);
+
+// Reads the report's bytes into the case and marks it as loaded from a file, as Data from file
+// does. Throws ReportError for an unusable report; the case is then unchanged.
+void LoadReportCase(const std::string &bytes, CaseData &c);
+
+// What the main window's refresh after Data from file does to the case, for a window as the
+// program starts it (fatigue fracture, stress, cycles shown): a report of another damage type
+// turns that type's switch, and the x-axis switch follows the report's axis unit.
+void SettleLoadedCase(CaseData &c);
+
+// A new case, the report file loaded into it and settled: the case the main window's Calculation
+// works on after Data from file in a freshly started program. Throws as ReadReportFile and
+// LoadReportCase do.
+CaseData CaseFromReportFile(const std::string &fileName);

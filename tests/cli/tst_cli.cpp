@@ -1,0 +1,834 @@
+// vizo-cli as a user runs it: its outputs, its refusals, its exit statuses, its threads and GNU
+// parallel, and the reports it writes.
+#include "core/Engine.h"
+#include "core/Global.h"
+#include "report/Soubory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+    const QString &locale = {})
+{
+    QProcess p;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        p.setProcessEnvironment(environment);
+    }
+    p.start(program, arguments);
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+Run cli(const QStringList &arguments, const QByteArray &input = {}, const QString &locale = {})
+{
+    return run(QStringLiteral(VIZO_CLI), arguments, input, locale);
+}
+
+QList<QByteArray> linesOf(const QByteArray &out)
+{
+    QList<QByteArray> lines = out.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+QList<QJsonObject> objectsOf(const QByteArray &out)
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray &line : linesOf(out))
+        objects.push_back(QJsonDocument::fromJson(line).object());
+    return objects;
+}
+
+QByteArray jsonLines(const QList<QJsonObject> &cases)
+{
+    QByteArray input;
+    for (const QJsonObject &c : cases)
+        input += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
+    return input;
+}
+
+QJsonArray numbers(std::initializer_list<double> values)
+{
+    QJsonArray array;
+    for (double v : values)
+        array.append(v);
+    return array;
+}
+
+// A report file as Save to file writes it.
+void saveReport(const QString &path, CaseData c)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
+}
+
+CaseData newCase()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    return c;
+}
+
+// The first value whose bits differ from the case's, or an empty text.
+QString resultDifference(const QJsonObject &o, const CaseData &c)
+{
+    const auto same = [](const QJsonValue &v, double expected) {
+        return v.isDouble()
+            && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
+    };
+    const char *names[] = { "palmgren", "miner", "haibach", "corten_dolan" };
+    const bool bearings = c.DamageType == '4';
+    const std::pair<const char *, const HypothesisArray *> groups[] = {
+        { "damage", &c.DamageSum },
+        { "equivalent_load", &c.EquivalentLoad },
+        { "relative_equivalent_load", &c.RelEquivalentLoad },
+        { "life", &c.ServiceLife },
+    };
+    for (const auto &[group, values] : groups) {
+        for (int h = 0; h < 4; ++h) {
+            const QJsonValue v = o[group].toObject()[names[h]];
+            const bool hidden = bearings && h > 0;
+            const bool infinite = values == &c.ServiceLife && !(c.DamageSum[h] > 0);
+            if (hidden || infinite ? !v.isNull() : !same(v, (*values)[h]))
+                return QStringLiteral("%1.%2").arg(group, names[h]);
+        }
+    }
+    if (!same(o["kc"], c.EnduranceSafety))
+        return QStringLiteral("kc");
+    if (!same(o["kst"], c.StaticSafety))
+        return QStringLiteral("kst");
+    const QJsonArray levels = o["levels"].toArray();
+    if (levels.size() != c.LevelCount)
+        return QStringLiteral("levels");
+    for (int k = 0; k < c.LevelCount; ++k) {
+        const QJsonObject level = levels[k].toObject();
+        if (!same(level["load"], c.LevelLoads[k]) || !same(level["cycles"], c.ClassCycles[k]))
+            return QStringLiteral("level %1").arg(k + 1);
+        for (int h = 0; h < 4; ++h) {
+            const QJsonValue v = level["damage"].toObject()[names[h]];
+            if (bearings && h > 0 ? !v.isNull() : !same(v, c.LevelDamage[h][k]))
+                return QStringLiteral("level %1 damage %2").arg(k + 1).arg(names[h]);
+        }
+    }
+    return {};
+}
+
+QJsonObject withoutFile(QJsonObject o)
+{
+    o.remove("file");
+    return o;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CaseData)
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resultsOfEachDamageType_data();
+    void resultsOfEachDamageType();
+    void missingKeys_data();
+    void missingKeys();
+    void infiniteLife();
+    void largeNumbersHaveAnExponent();
+    void refusedLines_data();
+    void refusedLines();
+    void blankAndLongLines();
+    void badFilesAmongGoodOnes();
+    void incompleteReport();
+    void arithmeticError();
+    void exitStatus_data();
+    void exitStatus();
+    void help_data();
+    void help();
+    void csv();
+    void sameInAnyLocale_data();
+    void sameInAnyLocale();
+    void textTableLikeTheResultsWindow();
+    void foldersAndFileLists();
+    void orderOnManyThreads();
+    void gnuParallel();
+    void reportRoundTrip();
+    void reportNames();
+    void reportThatCannotBeWritten();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QByteArray manyCases(int count) const;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(QStringLiteral(VIZO_CLI)), VIZO_CLI);
+}
+
+void TestCli::resultsOfEachDamageType_data()
+{
+    QTest::addColumn<QJsonObject>("input");
+    QTest::addColumn<CaseData>("expected");
+
+    // Every value differs from the new case's and from the others, so that a key read into the
+    // wrong field, or a result put out under the wrong key, shows.
+    const auto common = [](char type, CaseData c) {
+        c.DamageType = type;
+        c.EnduranceLimit = 412.5;
+        c.BaseCycles = 2.5e6;
+        c.Exponent = 5.5;
+        c.RatedLoad = 480.25;
+        c.AbsoluteInput = true;
+        c.CumulativeInput = false;
+        c.LevelCount = 3;
+        c.InputLoads = { 350.5, 420.75, 610.125 };
+        c.InputCycles = { 150000, 42000, 1500 };
+        c.SpectrumLength = 123456;
+        return c;
+    };
+    QJsonObject base { { "AbsoluteInput", true }, { "CumulativeInput", false },
+        { "EnduranceLimit", 412.5 }, { "BaseCycles", 2.5e6 }, { "Exponent", 5.5 },
+        { "RatedLoad", 480.25 }, { "SpectrumLength", 123456 },
+        { "InputLoads", numbers({ 350.5, 420.75, 610.125 }) },
+        { "InputCycles", numbers({ 150000, 42000, 1500 }) } };
+
+    CaseData fatigue = common('1', newCase());
+    fatigue.HaibachExponent = 10.5;
+    fatigue.CortenDolanFactor = 0.75;
+    fatigue.StaticStrength = 1150;
+    fatigue.Ductile = false;
+    QJsonObject fatigueIn = base;
+    fatigueIn["DamageType"] = "1";
+    fatigueIn["LoadQuantity"] = "M";
+    fatigueIn["AxisQuantity"] = "H";
+    fatigueIn["Ductile"] = false;
+    fatigueIn["HaibachExponent"] = 10.5;
+    fatigueIn["CortenDolanFactor"] = 0.75;
+    fatigueIn["StaticStrength"] = 1150;
+    QTest::newRow("fatigue fracture") << fatigueIn << fatigue;
+
+    for (const char type : { '2', '3' }) {
+        CaseData gears = common(type, newCase());
+        gears.HaibachExponent = 12.5;
+        gears.CortenDolanFactor = 0.7;
+        gears.RelativeStaticFactor = 2.25; // the static strength is the limit times this
+        QJsonObject gearsIn = base;
+        gearsIn["DamageType"] = QString(QChar(type));
+        gearsIn["HaibachExponent"] = 12.5;
+        gearsIn["CortenDolanFactor"] = 0.7;
+        gearsIn["RelativeStaticFactor"] = 2.25;
+        QTest::newRow(type == '2' ? "gear fracture" : "gear pitting") << gearsIn << gears;
+    }
+
+    CaseData bearings = common('4', newCase());
+    bearings.StaticStrength = 9000;
+    QJsonObject bearingsIn = base;
+    bearingsIn["DamageType"] = "4";
+    bearingsIn["LoadQuantity"] = "N";
+    bearingsIn["AxisQuantity"] = "K";
+    bearingsIn["StaticStrength"] = 9000;
+    QTest::newRow("bearings: Palmgren alone") << bearingsIn << bearings;
+}
+
+void TestCli::resultsOfEachDamageType()
+{
+    QFETCH(QJsonObject, input);
+    QFETCH(CaseData, expected);
+    input["name"] = "the case";
+    CalculateCase(expected);
+
+    const Run r = cli({ "calc", "--json", "-" }, jsonLines({ input }));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0]["file"].toString(), QStringLiteral("the case"));
+    QCOMPARE(QStringList(out[0].keys()),
+        QStringList({ "damage", "equivalent_load", "file", "kc", "kst", "levels", "life",
+            "relative_equivalent_load" }));
+    QCOMPARE(resultDifference(out[0], expected), QString());
+}
+
+void TestCli::missingKeys_data()
+{
+    QTest::addColumn<QJsonObject>("input");
+    QTest::addColumn<CaseData>("expected");
+
+    QTest::newRow("none: the new case") << QJsonObject() << newCase();
+
+    // A new case switched to pitting takes that type's curve as the main window gives it.
+    CaseData pitting = newCase();
+    pitting.DamageType = '3';
+    pitting.EnduranceLimit = 700;
+    pitting.BaseCycles = 1e8;
+    pitting.Exponent = 10;
+    pitting.HaibachExponent = 19;
+    pitting.RelativeStaticFactor = 1.6;
+    QTest::newRow("gear pitting's own curve") << QJsonObject { { "DamageType", "3" } } << pitting;
+
+    // A length not given is the spectrum's: here the sum of the class counts.
+    CaseData classes = newCase();
+    classes.CumulativeInput = false;
+    classes.LevelCount = 2;
+    classes.InputLoads = { 480, 520 };
+    classes.InputCycles = { 70000, 5000 };
+    classes.SpectrumLength = 75000;
+    QTest::newRow("spectrum length of class counts") << QJsonObject { { "CumulativeInput", false },
+        { "InputLoads", numbers({ 480, 520 }) }, { "InputCycles", numbers({ 70000, 5000 }) } }
+                                                     << classes;
+
+    CaseData cumulative = classes;
+    cumulative.CumulativeInput = true;
+    cumulative.SpectrumLength = 70000;
+    QTest::newRow("spectrum length of cumulative counts") << QJsonObject {
+        { "InputLoads", numbers({ 480, 520 }) }, { "InputCycles", numbers({ 70000, 5000 }) }
+    } << cumulative;
+}
+
+void TestCli::missingKeys()
+{
+    QFETCH(QJsonObject, input);
+    QFETCH(CaseData, expected);
+    CalculateCase(expected);
+    const Run r = cli({ "calc", "--json", "-" }, jsonLines({ input }));
+    QCOMPARE(r.status, 0);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 1);
+    QVERIFY(!out[0].contains("file"));
+    QCOMPARE(resultDifference(out[0], expected), QString());
+}
+
+void TestCli::infiniteLife()
+{
+    // Every level below the endurance limit: Miner finds no damage, the others do.
+    const QJsonObject below { { "InputLoads", numbers({ 300, 400 }) },
+        { "InputCycles", numbers({ 2e5, 1e4 }) } };
+    const QByteArray input = jsonLines({ below });
+
+    const QList<QJsonObject> json = objectsOf(cli({ "calc", "--json", "-" }, input).out);
+    QCOMPARE(json.size(), 1);
+    const QJsonObject life = json[0]["life"].toObject();
+    QVERIFY(life["miner"].isNull());
+    QCOMPARE(json[0]["damage"].toObject()["miner"].toDouble(), 0.0);
+    QVERIFY(life["palmgren"].toDouble() > 0);
+    QVERIFY(life["corten_dolan"].toDouble() > 0);
+
+    const QList<QByteArray> csv = linesOf(cli({ "calc", "--csv", "-" }, input).out);
+    QCOMPARE(csv.size(), 2);
+    const int miner = int(csv[0].split(',').indexOf("life_miner"));
+    QCOMPARE(csv[1].split(',').value(miner), QByteArray("inf"));
+
+    const QByteArray text = cli({ "calc", "-" }, input).out;
+    QVERIFY2(text.contains("Infin."), text.constData());
+}
+
+void TestCli::largeNumbersHaveAnExponent()
+{
+    // Loads of 1 against a limit of 450: lives beyond 1e19, more than a 64-bit integer holds,
+    // which many JSON readers would take for one.
+    const Run r = cli({ "calc", "--json", "-" },
+        R"({"InputLoads":[1,1.5],"InputCycles":[2,1]})"
+        "\n");
+    QCOMPARE(r.status, 0);
+    const QRegularExpression integer(QStringLiteral(R"([:\[,]-?\d{19,}[,\]}])"));
+    QVERIFY2(!integer.match(QString::fromUtf8(r.out)).hasMatch(), r.out.constData());
+    QVERIFY(objectsOf(r.out).value(0)["life"].toObject()["palmgren"].toDouble() > 1e19);
+}
+
+void TestCli::refusedLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("an unknown key")
+        << QByteArray(R"({"Exponnent":5})") << R"(line 2: unknown key "Exponnent")";
+    QTest::newRow("a number as a string") << QByteArray(R"({"EnduranceLimit":"450"})")
+                                          << R"(line 2: "EnduranceLimit" must be a number)";
+    QTest::newRow("a code as a number") << QByteArray(R"({"DamageType":4})")
+                                        << R"(line 2: "DamageType" must be "1", "2", "3" or "4")";
+    QTest::newRow("a flag as a number") << QByteArray(R"({"AbsoluteInput":1})")
+                                        << R"(line 2: "AbsoluteInput" must be true or false)";
+    QTest::newRow("a load quantity the type does not offer")
+        << QByteArray(R"({"DamageType":"2","LoadQuantity":"N"})")
+        << R"(line 2: the load quantity "N" is not offered for Gears - fracture)";
+    QTest::newRow("a field the type does not have")
+        << QByteArray(R"({"DamageType":"4","HaibachExponent":7})")
+        << R"(line 2: "HaibachExponent" is no input of Bearings (pitting))";
+    QTest::newRow("a key twice") << QByteArray(R"({"Exponent":5,"Exponent":6})")
+                                 << R"(line 2: the key "Exponent" is given twice)";
+    QTest::newRow("levels of unequal length")
+        << QByteArray(R"({"InputLoads":[400,500],"InputCycles":[1e5]})")
+        << R"(line 2: "InputLoads" has 2 levels, "InputCycles" 1)";
+    QTest::newRow("21 levels") << QByteArray(
+        R"({"InputLoads":[)" + QByteArray("1,").repeated(20) + R"(1],"InputCycles":[1]})")
+                               << R"(line 2: "InputLoads" must be an array of 1 to 20 numbers)";
+    QTest::newRow("no JSON object") << QByteArray("[1,2]") << "line 2: a case is a JSON object";
+    QTest::newRow("no JSON at all")
+        << QByteArray("EnduranceLimit=450") << "line 2: the line is not valid JSON";
+}
+
+void TestCli::refusedLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, error);
+    const QByteArray good = jsonLines({ QJsonObject { { "file", "good" } } });
+    const Run r = cli({ "calc", "--json", "-" }, good + line + '\n' + good);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 3);
+    QVERIFY(out[0].contains("damage"));
+    QVERIFY(out[2].contains("damage"));
+    QCOMPARE(QStringList(out[1].keys()), QStringList { "error" });
+    QVERIFY2(out[1]["error"].toString().startsWith(error), qPrintable(out[1]["error"].toString()));
+
+    // In text mode the message goes to standard error, naming the line.
+    const Run text = cli({ "calc", "-" }, good + line + '\n' + good);
+    QCOMPARE(text.status, 1);
+    QVERIFY2(text.err.startsWith("vizo-cli: " + error.toUtf8()), text.err.constData());
+    QCOMPARE(text.out.count("Total intensity of damage"), 2);
+}
+
+void TestCli::blankAndLongLines()
+{
+    // Blank lines give no output but are counted; a line longer than any case is refused
+    // without holding up the lines after it. A name given keeps naming a refused line.
+    const QByteArray input = "\n   \r\n" + QByteArray(R"({"name":"n1","Exponnent":1})") + "\n"
+        + QByteArray(2 * 1024 * 1024, ' ') + "{}\n{}";
+    const Run r = cli({ "calc", "--json", "-" }, input);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out[0]["file"].toString(), QStringLiteral("n1"));
+    QCOMPARE(out[0]["error"].toString(), QStringLiteral(R"(line 3: unknown key "Exponnent")"));
+    QCOMPARE(
+        out[1]["error"].toString(), QStringLiteral("line 4: the line is longer than any case"));
+    QVERIFY(out[2].contains("damage")); // the last line needs no line end
+}
+
+void TestCli::badFilesAmongGoodOnes()
+{
+    const QString good = path("good.txt");
+    saveReport(good, newCase());
+    const QString notReport = path("notes.txt");
+    QFile notes(notReport);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("shopping list\r\n");
+    notes.close();
+    const QString huge = path("huge.txt");
+    QFile big(huge);
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(4 * 1024 * 1024 + 1, ' '));
+    big.close();
+    const QString pipe = path("pipe");
+    QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0); // opening it would block
+    const QString missing = path("missing.txt");
+
+    const QStringList files = { good, missing, notReport, pipe, huge, good };
+    const Run r = cli(QStringList { "calc", "--json" } + files);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), files.size());
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(out[i]["file"].toString(), files[i]);
+    QVERIFY(out[0].contains("damage"));
+    QVERIFY(out[5].contains("damage"));
+    QCOMPARE(out[1]["error"].toString(),
+        QStringLiteral("it cannot be opened: No such file or directory"));
+    QCOMPARE(out[2]["error"].toString(),
+        QStringLiteral("it is impossible to use this file (The report names no known type of "
+                       "damage)"));
+    QCOMPARE(out[3]["error"].toString(), QStringLiteral("it is not a regular file"));
+    QCOMPARE(out[4]["error"].toString(),
+        QStringLiteral("it is impossible to use this file (larger than any report)"));
+
+    const Run text = cli({ "calc", good, missing });
+    QCOMPARE(text.status, 1);
+    QCOMPARE(text.err,
+        "vizo-cli: " + missing.toUtf8() + ": it cannot be opened: No such file or directory\n");
+}
+
+void TestCli::incompleteReport()
+{
+    CaseData c = newCase();
+    c.InputLoads[2] = 0;
+    const QString file = path("zero-level.txt");
+    saveReport(file, c);
+    const Run r = cli({ "calc", "--json", file });
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(
+        out[0]["error"].toString(), QStringLiteral("Incomplete input - some inputs are zero ones"));
+}
+
+void TestCli::arithmeticError()
+{
+    const QByteArray input = jsonLines(
+        { QJsonObject { { "EnduranceLimit", 0 } }, QJsonObject { { "EnduranceLimit", 450 } } });
+    const Run r = cli({ "calc", "--json", "-" }, input);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0]["error"].toString(), QStringLiteral("line 1: Floating point division by zero"));
+    QVERIFY(out[1].contains("damage"));
+}
+
+void TestCli::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("every case calculated")
+        << QStringList { "calc", "--json", "-" } << QByteArray("{}\n{}\n") << 0;
+    QTest::newRow("a case refused")
+        << QStringList { "calc", "--json", "-" } << QByteArray("{}\n{\"x\":1}\n") << 1;
+    QTest::newRow("no input at all") << QStringList { "calc", "-" } << QByteArray() << 0;
+    QTest::newRow("no command") << QStringList {} << QByteArray() << 2;
+    QTest::newRow("no FILE") << QStringList { "calc", "--json" } << QByteArray() << 2;
+    QTest::newRow("an unknown option") << QStringList { "calc", "--xml", "-" } << QByteArray() << 2;
+    QTest::newRow("JSON and CSV") << QStringList { "calc", "--json", "--csv", "-" } << QByteArray()
+                                  << 2;
+    QTest::newRow("no threads") << QStringList { "calc", "-j", "0", "-" } << QByteArray() << 2;
+    QTest::newRow("standard input beside files")
+        << QStringList { "calc", "-", "a.txt" } << QByteArray() << 2;
+    QTest::newRow("a list of files that is not there")
+        << QStringList { "calc", "--files-from", "/nonexistent/list" } << QByteArray() << 2;
+}
+
+void TestCli::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    const Run r = cli(arguments, input);
+    QCOMPARE(r.status, status);
+    if (status == 2)
+        QVERIFY(!r.err.isEmpty());
+}
+
+void TestCli::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the program") << QStringList { "--help" } << "vizo-cli - ";
+    QTest::newRow("calc") << QStringList { "calc", "--help" } << "vizo-cli calc - ";
+}
+
+void TestCli::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    const Run r = cli(arguments);
+    QCOMPARE(r.status, 0);
+    const QString page = QString::fromUtf8(r.out);
+    for (const char *section :
+        { "NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n" })
+        QVERIFY2(page.contains(QLatin1String(section)), section);
+    QVERIFY(page.contains(name));
+}
+
+void TestCli::csv()
+{
+    const QByteArray input = jsonLines({ QJsonObject { { "name", "a, \"quoted\" name" } },
+        QJsonObject { { "DamageType", "4" } }, QJsonObject { { "EnduranceLimit", 0 } } });
+    const Run r = cli({ "calc", "--csv", "-" }, input);
+    QCOMPARE(r.status, 1);
+    const QList<QByteArray> rows = linesOf(r.out);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0],
+        QByteArray("file,damage_palmgren,damage_miner,damage_haibach,damage_corten_dolan,"
+                   "equivalent_load_palmgren,equivalent_load_miner,equivalent_load_haibach,"
+                   "equivalent_load_corten_dolan,relative_equivalent_load_palmgren,"
+                   "relative_equivalent_load_miner,relative_equivalent_load_haibach,"
+                   "relative_equivalent_load_corten_dolan,life_palmgren,life_miner,life_haibach,"
+                   "life_corten_dolan,kc,kst,error"));
+    QVERIFY(rows[1].startsWith("\"a, \"\"quoted\"\" name\",0.06356086188306885,"));
+    QVERIFY(rows[1].endsWith(","));
+    // Bearings: the three hidden hypotheses are empty in each group of four.
+    const QList<QByteArray> bearings = rows[2].split(',');
+    QCOMPARE(bearings.size(), 20);
+    for (int group = 0; group < 4; ++group) {
+        QVERIFY(!bearings[1 + 4 * group].isEmpty());
+        for (int h = 1; h < 4; ++h)
+            QVERIFY(bearings[1 + 4 * group + h].isEmpty());
+    }
+    QCOMPARE(rows[3], QByteArray(",,,,,,,,,,,,,,,,,,,line 3: Floating point division by zero"));
+}
+
+void TestCli::sameInAnyLocale_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("table") << "";
+    QTest::newRow("JSON") << "--json";
+    QTest::newRow("CSV") << "--csv";
+}
+
+void TestCli::sameInAnyLocale()
+{
+    // A locale with a decimal comma changes no number read or written, nor any report.
+    QFETCH(QString, format);
+    const QByteArray input = jsonLines({ QJsonObject { { "name", "a.txt" }, { "Exponent", 5.25 },
+        { "InputLoads", numbers({ 300.5, 700.25 }) },
+        { "InputCycles", numbers({ 2.5e5, 1e3 }) } } });
+    QStringList arguments = { "calc", "--report", path("locale-c"), "-" };
+    if (!format.isEmpty())
+        arguments.insert(1, format);
+    const Run c = cli(arguments, input, QStringLiteral("C.UTF-8"));
+    arguments[arguments.indexOf(path("locale-c"))] = path("locale-de");
+    const Run german = cli(arguments, input, QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(c.status, 0);
+    QCOMPARE(german.status, 0);
+    QCOMPARE(german.out, c.out);
+
+    const auto reportLines = [](const QString &file) {
+        QFile f(file);
+        QStringList lines = f.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(f.readAll()).split("\r\n")
+            : QStringList();
+        lines.removeAt(4); // the date and time, in each locale's form
+        lines.removeAt(3); // the file's own name
+        return lines;
+    };
+    const QStringList report = reportLines(QDir(path("locale-c")).filePath("a.txt"));
+    QVERIFY(report.size() > 40);
+    QCOMPARE(reportLines(QDir(path("locale-de")).filePath("a.txt")), report);
+}
+
+void TestCli::textTableLikeTheResultsWindow()
+{
+    // The new case's results as the results window shows them.
+    const Run r = cli({ "calc", "-" }, "{\"name\":\"new case\"}\n");
+    QCOMPARE(r.status, 0);
+    const QString expected = QString::fromUtf8(
+        "new case\n"
+        "                                              Palmgren         Miner       Haibach  "
+        "Corten-Dolan\n"
+        "Total intensity of damage   Dc  [-]             0.0636        0.0499        0.0566  "
+        "      0.0871\n"
+        "Equivalent stress           \u03C3e  [MPa]              446           425           435  "
+        "         475\n"
+        "Relative equivalent load    KA  [-]             0.8915        0.8494        0.8709  "
+        "      0.9494\n"
+        "Service life                Lc  [cyc]         3.147E+6      4.006E+6      3.536E+6  "
+        "    2.296E+6\n"
+        "Safety factor to the endurance limit              Kc  = 0.643\n"
+        "Static safety factor (to the max. load)           Kst = 1.714\n"
+        "\n");
+    QCOMPARE(QString::fromUtf8(r.out), expected);
+}
+
+void TestCli::foldersAndFileLists()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("sub");
+    CaseData c = newCase();
+    for (const char *name : { "b.txt", "a.txt", "sub/c.txt" }) {
+        c.EnduranceLimit += 10;
+        saveReport(dir.filePath(name), c);
+    }
+    // A folder is its files in name order, without its subfolders.
+    const QList<QJsonObject> folder = objectsOf(cli({ "calc", "--json", dir.path() }).out);
+    QCOMPARE(folder.size(), 2);
+    QCOMPARE(folder[0]["file"].toString(), dir.filePath("a.txt"));
+    QCOMPARE(folder[1]["file"].toString(), dir.filePath("b.txt"));
+
+    const QByteArray list
+        = dir.filePath("sub/c.txt").toUtf8() + "\n\n" + dir.filePath("b.txt").toUtf8() + "\n";
+    const Run r = cli({ "calc", "--json", "--files-from", "-", dir.filePath("a.txt") }, list);
+    QCOMPARE(r.status, 0);
+    const QList<QJsonObject> listed = objectsOf(r.out);
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[0]["file"].toString(), dir.filePath("a.txt"));
+    QCOMPARE(listed[1]["file"].toString(), dir.filePath("sub/c.txt"));
+    QCOMPARE(listed[2]["file"].toString(), dir.filePath("b.txt"));
+}
+
+QByteArray TestCli::manyCases(int count) const
+{
+    // Different cases, so that a result out of its place shows.
+    QList<QJsonObject> cases;
+    for (int n = 0; n < count; ++n) {
+        const double limit = 400 + n % 97;
+        QJsonArray loads;
+        QJsonArray cycles;
+        const int levels = 1 + n % 20;
+        for (int k = 0; k < levels; ++k) {
+            loads.append(limit * (0.7 + 0.03 * k));
+            cycles.append(2e6 / (k + 1) + n);
+        }
+        cases.push_back({ { "name", QStringLiteral("case %1").arg(n) }, { "EnduranceLimit", limit },
+            { "InputLoads", loads }, { "InputCycles", cycles } });
+    }
+    return jsonLines(cases);
+}
+
+void TestCli::orderOnManyThreads()
+{
+    const QByteArray input = manyCases(3000);
+    const Run one = cli({ "calc", "--json", "-j", "1", "-" }, input);
+    const Run many = cli({ "calc", "--json", "-j", "8", "-" }, input);
+    QCOMPARE(one.status, 0);
+    QCOMPARE(many.status, 0);
+    QCOMPARE(linesOf(one.out).size(), 3000);
+    QVERIFY(one.out == many.out);
+    const QList<QJsonObject> out = objectsOf(many.out);
+    QCOMPARE(out[2999]["file"].toString(), QStringLiteral("case 2999"));
+}
+
+void TestCli::gnuParallel()
+{
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    QVERIFY2(!parallel.isEmpty(), "GNU parallel is not installed (scripts/setup installs it)");
+    const QByteArray input = manyCases(4000);
+    const Run single = cli({ "calc", "--json", "-" }, input);
+    QCOMPARE(single.status, 0);
+
+    // Chunks of about 100 kB on four jobs; in input order, and as a set without it.
+    const QStringList command = { "--will-cite", "--pipe", "--block", "100k", "-j4",
+        QStringLiteral(VIZO_CLI), "calc", "--json", "-" };
+    const Run ordered = run(parallel, QStringList { "--keep-order" } + command, input);
+    QCOMPARE(ordered.status, 0);
+    QVERIFY(ordered.out == single.out);
+
+    const Run unordered = run(parallel, command, input);
+    QCOMPARE(unordered.status, 0);
+    QList<QByteArray> expected = linesOf(single.out);
+    QList<QByteArray> got = linesOf(unordered.out);
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
+}
+
+void TestCli::reportRoundTrip()
+{
+    // Cases of every damage type whose values the report holds exactly (loads to a tenth,
+    // counts to four digits), from JSON Lines and from saved reports.
+    QList<QJsonObject> cases;
+    for (const char *type : { "1", "2", "3", "4" }) {
+        cases.push_back({ { "name", QStringLiteral("type-%1.txt").arg(type) },
+            { "DamageType", type }, { "EnduranceLimit", 412.5 }, { "Exponent", 4.125 },
+            { "AbsoluteInput", type[0] != '2' }, { "CumulativeInput", type[0] != '3' },
+            { "InputLoads",
+                type[0] == '2' ? numbers({ 0.75, 0.875, 1.125 }) : numbers({ 350.5, 450.5, 620 }) },
+            { "InputCycles", numbers({ 120000, 56000, 4000 }) } });
+    }
+    const QString fromLines = path("from-lines");
+    const Run first = cli({ "calc", "--json", "--report", fromLines, "-" }, jsonLines(cases));
+    QCOMPARE(first.status, 0);
+
+    const QString saved = path("saved.txt");
+    CaseData s = newCase();
+    s.DamageType = '2';
+    s.RelativeStaticFactor = 1.75;
+    saveReport(saved, s);
+    const QString fromFiles = path("from-files");
+    const Run firstFile = cli({ "calc", "--json", "--report", fromFiles, saved });
+    QCOMPARE(firstFile.status, 0);
+
+    const QStringList names = { "type-1.txt", "type-2.txt", "type-3.txt", "type-4.txt" };
+    QCOMPARE(QDir(fromLines).entryList(QDir::Files), names);
+    const Run again = cli({ "calc", "--json", fromLines });
+    QCOMPARE(again.status, 0);
+    const QList<QJsonObject> before = objectsOf(first.out);
+    const QList<QJsonObject> after = objectsOf(again.out);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        QCOMPARE(after[i]["file"].toString(), QDir(fromLines).filePath(names[i]));
+        QCOMPARE(withoutFile(after[i]), withoutFile(before[i]));
+    }
+
+    const Run againFile = cli({ "calc", "--json", QDir(fromFiles).filePath("saved.txt") });
+    QCOMPARE(againFile.status, 0);
+    QCOMPARE(withoutFile(objectsOf(againFile.out).value(0)),
+        withoutFile(objectsOf(firstFile.out).value(0)));
+}
+
+void TestCli::reportNames()
+{
+    // A name taken earlier in the run gets the input's number; a line without a name is named
+    // by its line; a refused input writes no report.
+    const QString folder = path("names");
+    const QByteArray input = jsonLines({ QJsonObject { { "name", "dir/x.txt" } }, QJsonObject {},
+        QJsonObject { { "file", "x.txt" } }, QJsonObject { { "EnduranceLimit", 0 } } });
+    const Run r = cli({ "calc", "--json", "--report", folder, "-" }, input);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        QStringList({ "line-2.txt", "x-3.txt", "x.txt" }));
+    QFile report(QDir(folder).filePath("x-3.txt"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QCOMPARE(report.readLine(), QByteArray("1111110\r\n"));
+    report.readLine();
+    report.readLine();
+    QCOMPARE(
+        report.readLine(), "  File name: " + QDir(folder).filePath("x-3.txt").toUtf8() + "\r\n");
+}
+
+void TestCli::reportThatCannotBeWritten()
+{
+    // A folder where the report belongs: that input is refused, the next one is not held up,
+    // and no temporary file is left behind.
+    const QString folder = path("blocked");
+    QVERIFY(QDir().mkpath(QDir(folder).filePath("x.txt")));
+    const QByteArray input
+        = jsonLines({ QJsonObject { { "name", "x.txt" } }, QJsonObject { { "name", "y.txt" } } });
+    const Run r = cli({ "calc", "--json", "--report", folder, "-" }, input);
+    QCOMPARE(r.status, 1);
+    const QList<QJsonObject> out = objectsOf(r.out);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0]["file"].toString(), QStringLiteral("x.txt"));
+    QCOMPARE(out[0]["error"].toString(),
+        "line 1: the report cannot be written to " + QDir(folder).filePath("x.txt")
+            + ": Is a directory");
+    QVERIFY(out[1].contains("damage"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "x.txt", "y.txt" }));
+
+    const Run text = cli({ "calc", "--report", folder, "-" }, input);
+    QVERIFY2(text.err.startsWith("vizo-cli: line 1 (x.txt): the report cannot be written"),
+        text.err.constData());
+    QCOMPARE(text.out.count("Total intensity of damage"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+
+#include "tst_cli.moc"
