@@ -1,5 +1,6 @@
 #include "app/cli/ResultFormat.h"
 
+#include "core/ResultTables.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
@@ -350,22 +351,19 @@ void AppendTextResult(std::string &out, const InputName &input, const CaseData &
         out += '\n';
     };
     const auto trimmedText = [](const std::string &s) { return std::string(trimmed(s)); };
-    row("Total intensity of damage", "Dc", "[-]",
+    row(kDamageRowCaption, "Dc", "[-]",
         [&](int h) { return trimmedText(FormatFixed(c.DamageSum[h], 1, 4)); });
     row(load.equivalentCaption, std::string(load.symbol) + "e", load.unitText,
         [&](int h) { return trimmedText(FormatFixed(c.EquivalentLoad[h], 5, 0)); });
-    row("Relative equivalent load", "KA", "[-]",
+    row(kRelativeRowCaption, "KA", "[-]",
         [&](int h) { return trimmedText(FormatFixed(c.RelEquivalentLoad[h], 1, 4)); });
-    row("Service life", "Lc", c.AxisUnitText, [&](int h) {
+    row(kLifeRowCaption, "Lc", c.AxisUnitText, [&](int h) {
         return shown.life[h] ? trimmedText(FormatLarge(c.ServiceLife[h], 5))
                              : std::string("Infin.");
     });
 
-    const char *enduranceCaption = type.palmgrenOnly
-        ? "Safety factor to the basic dynamic load rating"
-        : "Safety factor to the endurance limit";
-    const char *staticCaption = type.palmgrenOnly ? "Safety factor to the basic static load rating"
-                                                  : "Static safety factor (to the max. load)";
+    const char *enduranceCaption = EnduranceSafetyCaption(type);
+    const char *staticCaption = StaticSafetyCaption(type);
     constexpr std::size_t kSafetyWidth = 50;
     appendPadded(out, enduranceCaption, kSafetyWidth, false);
     out += "Kc  = " + FormatFixed(c.EnduranceSafety, 1, 3) + '\n';

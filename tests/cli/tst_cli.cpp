@@ -651,7 +651,7 @@ void TestCli::textTableLikeTheResultsWindow()
         "Service life                Lc  [cyc]         3.147E+6      4.006E+6      3.536E+6  "
         "    2.296E+6\n"
         "Safety factor to the endurance limit              Kc  = 0.643\n"
-        "Static safety factor (to the max. load)           Kst = 1.714\n"
+        "Static safety factor (to  the max. load)          Kst = 1.714\n"
         "\n");
     QCOMPARE(QString::fromUtf8(r.out), expected);
 }
