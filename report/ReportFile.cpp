@@ -11,9 +11,16 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *what, int error)
+[[noreturn]] void fail(ReportFileError::Stage stage, int error)
 {
-    throw ReportFileError(std::string(what) + ": " + std::strerror(error));
+    const std::string reason = std::strerror(error);
+    const char *what = stage == ReportFileError::Open ? "it cannot be opened" : "it cannot be read";
+    throw ReportFileError(stage, reason, std::string(what) + ": " + reason);
+}
+
+[[noreturn]] void notAReport(const char *reason)
+{
+    throw ReportFileError(ReportFileError::Open, reason, reason);
 }
 
 // Closes the descriptor on every way out.
@@ -39,9 +46,9 @@ private:
 void requireRegular(const struct stat &info)
 {
     if (S_ISDIR(info.st_mode))
-        throw ReportFileError("it is a folder, not a report");
+        notAReport("it is a folder, not a report");
     if (!S_ISREG(info.st_mode))
-        throw ReportFileError("it is not a regular file");
+        notAReport("it is not a regular file");
 }
 
 } // namespace
@@ -53,13 +60,13 @@ std::string ReadReportFile(const std::string &fileName)
     // from blocking, and does nothing to the reading of a regular file).
     struct stat info { };
     if (::stat(fileName.c_str(), &info) != 0)
-        fail("it cannot be opened", errno);
+        fail(ReportFileError::Open, errno);
     requireRegular(info);
     const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
-        fail("it cannot be opened", errno);
+        fail(ReportFileError::Open, errno);
     if (::fstat(fd.get(), &info) != 0)
-        fail("it cannot be read", errno);
+        fail(ReportFileError::Read, errno);
     requireRegular(info);
 
     // One byte more than the largest report tells a larger file from one of exactly that size.
@@ -72,7 +79,7 @@ std::string ReadReportFile(const std::string &fileName)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("it cannot be read", errno);
+            fail(ReportFileError::Read, errno);
         }
         if (n == 0)
             break;

@@ -8,10 +8,23 @@
 #include <string>
 
 // A report file that cannot be opened or read at all (the file, not its contents). what() is the
-// reason alone, without the file's name.
+// reason alone, without the file's name ("it cannot be opened: No such file or directory").
 class ReportFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum Stage { Open, Read };
+    ReportFileError(Stage stage, const std::string &reason, const std::string &what)
+        : std::runtime_error(what)
+        , m_stage(stage)
+        , m_reason(reason)
+    {
+    }
+    Stage stage() const { return m_stage; }
+    // The cause alone: the system's word for the error, or what the file is instead.
+    const std::string &reason() const { return m_reason; }
+
+private:
+    Stage m_stage;
+    std::string m_reason;
 };
 
 // A report is a few kilobytes; what lies beyond this is no report and is not read.

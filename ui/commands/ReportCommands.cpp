@@ -4,6 +4,7 @@
 #include "toolkit/Toolkit.h"
 #include "report/Codepage.h"
 #include "report/PrintLayout.h"
+#include "report/ReportFile.h"
 #include "report/Soubory.h"
 
 #include <QDate>
@@ -159,25 +160,13 @@ bool LoadReport(CaseData &c, QWidget *mainWindow)
 
 bool LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
 {
-    // A pipe or a device (typed into the dialog) would block the open or never end; only a
-    // regular file can hold a report.
-    if (const QFileInfo info(fileName); info.exists() && !info.isFile() && !info.isDir())
-        throw fileError("The report cannot be opened:", fileName,
-            QStringLiteral("it is not a regular file"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError("The report cannot be opened:", fileName, file.errorString());
-    // A report is a few kilobytes; what lies beyond this is no report and is not read.
-    constexpr qint64 kLargestReport = 4 * 1024 * 1024;
-    const QByteArray bytes = file.read(kLargestReport + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw fileError("The report cannot be read:", fileName, file.errorString());
-    file.close();
-
     try {
-        if (bytes.size() > kLargestReport)
-            throw ReportError("larger than any report");
-        ParseReport(bytes.toStdString(), c);
+        LoadReportCase(ReadReportFile(QFile::encodeName(fileName).toStdString()), c);
+    } catch (const ReportFileError &e) {
+        // The file itself (a pipe, a device, no access): the general error report names it.
+        throw fileError(e.stage() == ReportFileError::Open ? "The report cannot be opened:"
+                                                           : "The report cannot be read:",
+            fileName, QString::fromStdString(e.reason()));
     } catch (const ReportError &) {
         vizo::showBox(QStringLiteral("Loading"),
             QStringLiteral("It is impossible to use this file."), QMessageBox::Critical);
@@ -186,8 +175,6 @@ bool LoadReportFrom(CaseData &c, QWidget *mainWindow, const QString &fileName)
             mainWindow->update();
         return false;
     }
-    c.LoadedFromFile = 1;
-    c.SkipModeClick = 1;
     return true;
 }
 
