@@ -1,5 +1,6 @@
 // vizo-cli: VIZO's calculation for batches of cases, from report files or JSON Lines.
 #include "app/cli/Batch.h"
+#include "app/cli/RainflowCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,6 +55,7 @@ const char *const kMainPage = R"(NAME
 SYNOPSIS
     vizo-cli calc [--json | --csv] [--report DIR] [-j N] FILE...
     vizo-cli calc [--json | --csv] [--report DIR] [-j N] -
+    vizo-cli rainflow [--json] [--report OUT [--case REPORT]] [options] FILE
     vizo-cli COMMAND --help
 
 DESCRIPTION
@@ -65,6 +67,9 @@ DESCRIPTION
 COMMANDS
     calc    calculate report files, or JSON Lines cases from standard input
             (vizo-cli calc --help tells more)
+    rainflow
+            count a load history into a block spectrum, and put it into a report
+            (vizo-cli rainflow --help tells more)
 )";
 
 const char *const kMainFooter = R"(
@@ -233,11 +238,15 @@ int main(int argc, char **argv)
     calc->add_option("-j,--jobs", jobs, "calculate on N threads (default: every core)")
         ->type_name("N");
 
+    const RainflowCommand rainflow(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
+    if (rainflow.chosen())
+        return rainflow.run(reportDateAndTime());
 
     if (jobs < 1 || jobs > kMostJobs) {
         std::cerr << "vizo-cli calc: -j takes 1 to " << kMostJobs << " threads\n";
