@@ -1,0 +1,466 @@
+// vizo-cli rainflow as a user runs it: the count of a history as JSON and as text, the refusals
+// and their exit statuses, and the report it writes for vizo-cli calc.
+#include "core/Engine.h"
+#include "core/Global.h"
+#include "core/Quantities.h"
+#include "report/ReportFile.h"
+#include "report/Soubory.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <fstream>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run cli(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VIZO_CLI), arguments);
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QJsonObject objectOf(const QByteArray &out) { return QJsonDocument::fromJson(out).object(); }
+
+QJsonArray numbers(std::initializer_list<double> values)
+{
+    QJsonArray array;
+    for (double v : values)
+        array.append(v);
+    return array;
+}
+
+// The example history of ASTM E1049-85's rainflow counting.
+const QByteArray kAstm = "-2\n1\n-3\n5\n-1\n3\n-4\n4\n-2\n";
+
+// Rows of a k x k matrix with the given cells, the others 0.
+QJsonArray matrix(int k, std::initializer_list<std::array<double, 3>> cells)
+{
+    QJsonArray rows;
+    for (int r = 0; r < k; ++r) {
+        QJsonArray row;
+        for (int c = 0; c < k; ++c) {
+            double count = 0;
+            for (const auto &cell : cells) {
+                if (cell[0] == r && cell[1] == c)
+                    count = cell[2];
+            }
+            row.append(count);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QJsonArray levels(std::initializer_list<std::array<double, 4>> rows)
+{
+    QJsonArray array;
+    for (const auto &[load, count, lower, upper] : rows)
+        array.append(QJsonObject {
+            { "load", load }, { "count", count }, { "lower", lower }, { "upper", upper } });
+    return array;
+}
+
+void saveReport(const QString &path, CaseData c)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
+}
+
+CaseData newCase()
+{
+    CaseData c {};
+    ResetCaseData(c);
+    c.ShowHypothesis = ShownHypotheses(damageTypeOf(c));
+    return c;
+}
+
+bool sameBits(const QJsonValue &v, double expected)
+{
+    return v.isDouble() && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
+}
+
+// The first result of calc's JSON whose bits differ from the calculated case's, or "".
+QString resultDifference(const QJsonObject &o, const CaseData &c)
+{
+    const char *names[] = { "palmgren", "miner", "haibach", "corten_dolan" };
+    const std::pair<const char *, const HypothesisArray *> groups[] = {
+        { "damage", &c.DamageSum },
+        { "equivalent_load", &c.EquivalentLoad },
+        { "life", &c.ServiceLife },
+    };
+    for (const auto &[group, values] : groups) {
+        for (int h = 0; h < 4; ++h) {
+            const QJsonValue v = o[group].toObject()[names[h]];
+            const bool hidden = !c.ShowHypothesis[h];
+            const bool infinite = values == &c.ServiceLife && !(c.DamageSum[h] > 0);
+            if (hidden || infinite ? !v.isNull() : !sameBits(v, (*values)[h]))
+                return QStringLiteral("%1.%2").arg(group, names[h]);
+        }
+    }
+    if (!sameBits(o["kc"], c.EnduranceSafety) || !sameBits(o["kst"], c.StaticSafety))
+        return QStringLiteral("safety");
+    const QJsonArray levels = o["levels"].toArray();
+    if (levels.size() != c.LevelCount)
+        return QStringLiteral("levels");
+    for (int k = 0; k < c.LevelCount; ++k) {
+        const QJsonObject level = levels[k].toObject();
+        if (!sameBits(level["load"], c.LevelLoads[k])
+            || !sameBits(level["cycles"], c.ClassCycles[k]))
+            return QStringLiteral("level %1").arg(k + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CaseData)
+
+class TestCliRainflow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void astmJson_data();
+    void astmJson();
+    void text();
+    void columnByNameOrNumber_data();
+    void columnByNameOrNumber();
+    void unusableHistory_data();
+    void unusableHistory();
+    void usageErrors_data();
+    void usageErrors();
+    void reportForCalc_data();
+    void reportForCalc();
+    void caseInHoursNeedsCycles();
+    void help();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+};
+
+void TestCliRainflow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    write("astm.txt", kAstm);
+}
+
+void TestCliRainflow::astmJson_data()
+{
+    QTest::addColumn<QString>("residue");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<QJsonArray>("levels");
+    QTest::addColumn<QJsonArray>("counts");
+
+    // Nine classes of 0.5 up to the largest amplitude 4.5; ranges 1, 2 .. 9 by row, means
+    // -3 .. 5 by column (from the lowest point, -4).
+    // ASTM's own table: ranges 3 (0.5), 4 (1.5), 6 (0.5), 8 (1), 9 (0.5).
+    QTest::newRow("half cycles of the residue")
+        << "half" << 4.0
+        << levels({ { 1.5, 0.5, 1, 1.5 }, { 2, 1.5, 1.5, 2 }, { 3, 0.5, 2.5, 3 }, { 4, 1, 3.5, 4 },
+               { 4.5, 0.5, 4, 4.5 } })
+        << matrix(9,
+               { { 2, 3, 0.5 }, { 3, 2, 0.5 }, { 3, 4, 1 }, { 5, 4, 0.5 }, { 7, 3, 0.5 },
+                   { 7, 4, 0.5 }, { 8, 4, 0.5 } });
+    // Re-arranged to start at 5: 5 -1 3 -4 4 -2 1 -3 5 closes ranges 4 (-1 3), 3 (-2 1),
+    // 7 (4 -3) and 9 (5 -4).
+    QTest::newRow("repeated block")
+        << "repeat" << 4.0
+        << levels({ { 1.5, 1, 1, 1.5 }, { 2, 1, 1.5, 2 }, { 3.5, 1, 3, 3.5 }, { 4.5, 1, 4, 4.5 } })
+        << matrix(9, { { 2, 3, 1 }, { 3, 4, 1 }, { 6, 4, 1 }, { 8, 4, 1 } });
+}
+
+void TestCliRainflow::astmJson()
+{
+    QFETCH(QString, residue);
+    QFETCH(double, cycles);
+    QFETCH(QJsonArray, levels);
+    QFETCH(QJsonArray, counts);
+
+    const QString file = path("astm.txt");
+    const Run r = cli({ "rainflow", "--json", "--levels", "9", "--residue", residue, file });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(r.out.endsWith("}\n"));
+    QCOMPARE(r.out.count('\n'), 1);
+    const QJsonObject o = objectOf(r.out);
+    QCOMPARE(o["file"].toString(), file);
+    QCOMPARE(o["samples"].toDouble(), 9.0);
+    QCOMPARE(o["turning_points"].toDouble(), 9.0);
+    QCOMPARE(o["cycles"].toDouble(), cycles);
+    QCOMPARE(o["max_amplitude"].toDouble(), 4.5);
+    QCOMPARE(o["min_amplitude"].toDouble(), 1.5);
+    QCOMPARE(o["levels"].toArray(), levels);
+    const QJsonObject m = o["matrix"].toObject();
+    QCOMPARE(m["range_upper"].toArray(), numbers({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    QCOMPARE(m["mean_lower"].toDouble(), -4.0);
+    QCOMPARE(m["mean_upper"].toArray(), numbers({ -3, -2, -1, 0, 1, 2, 3, 4, 5 }));
+    QCOMPARE(m["counts"].toArray(), counts);
+    QVERIFY(!o.contains("report"));
+}
+
+void TestCliRainflow::text()
+{
+    const Run r = cli({ "rainflow", "--levels", "9", "--residue", "half", path("astm.txt") });
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QVERIFY(lines.contains("Samples read:         9"));
+    QVERIFY(lines.contains("Cycles counted:       4"));
+    QVERIFY(lines.contains("Largest amplitude:    4.5"));
+    QVERIFY(lines.contains("Smallest amplitude:   1.5"));
+    QVERIFY(r.out.contains("amplitude, half the range"));
+    // The highest level on top, as the grid lists it.
+    const qsizetype header
+        = lines.indexOf(" Level        Load       Count       Lower       Upper");
+    QVERIFY(header > 0);
+    QCOMPARE(lines.value(header + 1),
+        QByteArray("     5         4.5         0.5           4         4.5"));
+    QCOMPARE(lines.value(header + 5),
+        QByteArray("     1         1.5         0.5           1         1.5"));
+    // The range-mean row of ranges up to 4: half a cycle of mean -1, a whole one of mean 1.
+    QVERIFY(
+        lines.contains("           4           0           0         0.5           0           1"
+                       "           0           0           0           0"));
+}
+
+void TestCliRainflow::columnByNameOrNumber_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("by a name among blanks") << "force";
+    QTest::newRow("by a quoted name") << "strain";
+    QTest::newRow("by number") << "2";
+}
+
+void TestCliRainflow::columnByNameOrNumber()
+{
+    QFETCH(QString, column);
+    // The history sits in the chosen column; the other one is constant, the first one rises.
+    QByteArray table = "# a measurement\ntime; force ;\"strain\"\n";
+    const QList<QByteArray> values = kAstm.trimmed().split('\n');
+    const bool third = column == "strain";
+    for (int i = 0; i < values.size(); ++i)
+        table += QByteArray::number(i) + ";" + (third ? QByteArray("0") : values[i]) + ";"
+            + (third ? values[i] : QByteArray("0")) + "\n";
+    const QString file = write("table.csv", table);
+
+    const Run r = cli(
+        { "rainflow", "--json", "--levels", "9", "--residue", "half", "--column", column, file });
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = objectOf(r.out);
+    const Run single
+        = cli({ "rainflow", "--json", "--levels", "9", "--residue", "half", path("astm.txt") });
+    QCOMPARE(o["levels"], objectOf(single.out)["levels"]);
+    QCOMPARE(o["matrix"], objectOf(single.out)["matrix"]);
+}
+
+void TestCliRainflow::unusableHistory_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a word among the numbers")
+        << QByteArray("value\n1\n2\n\n-3\nfive\n4\n") << QStringList()
+        << "Line 6: \"five\" is not a number.";
+    QTest::newRow("a column no header names")
+        << QByteArray("time force\n0 1\n1 2\n") << QStringList { "--column", "stress" }
+        << "No column of the header is named \"stress\".";
+    QTest::newRow("a line without the column")
+        << QByteArray("1 2\n3 4\n5\n") << QStringList { "--column", "2" } << "Line 3 ";
+    QTest::newRow("a constant history")
+        << QByteArray("3\n3\n3\n") << QStringList() << "fewer than two turning points";
+}
+
+void TestCliRainflow::unusableHistory()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString file = write("unusable.txt", content);
+
+    const Run text = cli(QStringList { "rainflow" } + options + QStringList { file });
+    QCOMPARE(text.status, 1);
+    QCOMPARE(text.out, QByteArray());
+    QVERIFY2(text.err.startsWith("vizo-cli: " + file.toUtf8() + ": "), text.err);
+    QVERIFY2(text.err.contains(message.toUtf8()), text.err);
+
+    const Run json = cli(QStringList { "rainflow", "--json" } + options + QStringList { file });
+    QCOMPARE(json.status, 1);
+    const QJsonObject o = objectOf(json.out);
+    QCOMPARE(o.keys(), QStringList({ "error", "file" }));
+    QCOMPARE(o["file"].toString(), file);
+    QVERIFY2(o["error"].toString().contains(message), qPrintable(o["error"].toString()));
+}
+
+void TestCliRainflow::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString h = QStringLiteral("HISTORY");
+    QTest::newRow("no file") << QStringList { "rainflow" };
+    QTest::newRow("no levels") << QStringList { "rainflow", "--levels", "0", h };
+    QTest::newRow("too many levels") << QStringList { "rainflow", "--levels", "21", h };
+    QTest::newRow("levels no number") << QStringList { "rainflow", "--levels", "many", h };
+    QTest::newRow("negative gate") << QStringList { "rainflow", "--gate", "-1", h };
+    QTest::newRow("gate not finite") << QStringList { "rainflow", "--gate", "inf", h };
+    QTest::newRow("unknown residue") << QStringList { "rainflow", "--residue", "drop", h };
+    QTest::newRow("column 0") << QStringList { "rainflow", "--column", "0", h };
+    QTest::newRow("case without report") << QStringList { "rainflow", "--case", h, h };
+    QTest::newRow("cycles without report") << QStringList { "rainflow", "--cycles", h };
+    QTest::newRow("unknown option") << QStringList { "rainflow", "--bins", "3", h };
+    QTest::newRow("two files") << QStringList { "rainflow", h, h };
+}
+
+void TestCliRainflow::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings(QStringLiteral("HISTORY"), path("astm.txt"));
+    const Run r = cli(arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!r.err.isEmpty());
+}
+
+void TestCliRainflow::reportForCalc_data()
+{
+    QTest::addColumn<CaseData>("given"); // the --case report's case; DamageType 0: none
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<CaseData>("expected");
+
+    // The half-cycle ASTM count with classes of 0.5, which the report holds exactly.
+    const auto withCount = [](CaseData c) {
+        c.AbsoluteInput = true;
+        c.CumulativeInput = false;
+        c.SpectrumByFormula = false;
+        c.LevelCount = 5;
+        const double loads[] = { 1.5, 2, 3, 4, 4.5 };
+        const double cycles[] = { 0.5, 1.5, 0.5, 1, 0.5 };
+        for (int k = 0; k < 5; ++k) {
+            c.InputLoads[k] = loads[k];
+            c.InputCycles[k] = cycles[k];
+        }
+        c.SpectrumLength = 4;
+        return c;
+    };
+
+    QTest::newRow("a new case") << CaseData {} << QStringList() << withCount(newCase());
+
+    // Pitting of gears in hours, relative and cumulative, with a spectrum of 3 levels and curve
+    // values near the counted loads, so that every hypothesis sees damage.
+    CaseData gears = newCase();
+    gears.DamageType = '3';
+    ApplyDamageTypeDefaults(gears, *damageType('3'));
+    SetLoadQuantity(gears, *loadQuantity(damageType('3')->loadQuantity));
+    gears.ShowHypothesis = ShownHypotheses(*damageType('3'));
+    SetAxisQuantity(gears, *axisQuantity('H'));
+    gears.EnduranceLimit = 2.5;
+    gears.BaseCycles = 1000;
+    gears.Exponent = 6.5;
+    gears.RatedLoad = 5;
+    gears.AbsoluteInput = false;
+    gears.CumulativeInput = true;
+    gears.LevelCount = 3;
+    gears.InputLoads = { 0.5, 0.75, 1 };
+    gears.InputCycles = { 700, 300, 100 };
+    gears.SpectrumLength = 700;
+    CaseData gearsExpected = gears;
+    SetAxisQuantity(gearsExpected, *axisQuantity('C'));
+    QTest::newRow("a report's case, switched to cycles")
+        << gears << QStringList { "--cycles" } << withCount(gearsExpected);
+}
+
+void TestCliRainflow::reportForCalc()
+{
+    QFETCH(CaseData, given);
+    QFETCH(QStringList, options);
+    QFETCH(CaseData, expected);
+
+    const QString out = path("counted.txt");
+    QFile::remove(out);
+    QStringList arguments
+        = { "rainflow", "--json", "--levels", "9", "--residue", "half", "--report", out };
+    if (given.DamageType != 0) {
+        saveReport(path("given.txt"), given);
+        arguments += { "--case", path("given.txt") };
+    }
+    const Run counted = cli(arguments + options + QStringList { path("astm.txt") });
+    QCOMPARE(counted.status, 0);
+    QCOMPARE(objectOf(counted.out)["report"].toString(), out);
+    QCOMPARE(counted.err.contains("switched to cycles"), options.contains("--cycles"));
+
+    // The report reads back, in the main window too, as the case with the count.
+    const CaseData read = CaseFromReportFile(out.toStdString());
+    QCOMPARE(read.AxisQuantity, 'C');
+    QCOMPARE(read.DamageType, expected.DamageType);
+    QCOMPARE(read.AbsoluteInput, true);
+    QCOMPARE(read.CumulativeInput, false);
+    QCOMPARE(read.LevelCount, std::uint16_t(5));
+    QCOMPARE(read.SpectrumLength, 4.0);
+    QCOMPARE(read.RatedLoad, expected.RatedLoad);
+
+    const Run calc = cli({ "calc", "--json", out });
+    QCOMPARE(calc.status, 0);
+    CalculateCase(expected);
+    const QString difference = resultDifference(objectOf(calc.out), expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestCliRainflow::caseInHoursNeedsCycles()
+{
+    CaseData hours = newCase();
+    SetAxisQuantity(hours, *axisQuantity('H'));
+    const QString report = path("hours.txt");
+    saveReport(report, hours);
+    const QString out = path("not-written.txt");
+    const Run r = cli({ "rainflow", "--report", out, "--case", report, path("astm.txt") });
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("vizo-cli: " + report.toUtf8() + ": "), r.err);
+    QVERIFY2(r.err.contains("hours") && r.err.contains("--cycles"), r.err);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCliRainflow::help()
+{
+    const Run r = cli({ "rainflow", "--help" });
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith("NAME\n    vizo-cli rainflow - "));
+    for (const char *section : { "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n", "\nOUTPUT\n",
+             "\nREPORTS\n", "\nEXIT STATUS\n", "--residue", "--cycles", "half its range" })
+        QVERIFY2(r.out.contains(section), section);
+    QVERIFY(cli({ "--help" }).out.contains("rainflow"));
+}
+
+QTEST_GUILESS_MAIN(TestCliRainflow)
+#include "tst_cli_rainflow.moc"
