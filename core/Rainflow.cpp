@@ -1,5 +1,7 @@
 #include "core/Rainflow.h"
 
+#include "core/Spectrum.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -579,4 +581,24 @@ RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
 {
     return countRead(options,
         [&](const HistorySink &sink) { ReadHistory(file, format, sink, control, totalBytes); });
+}
+
+bool PutCountedSpectrum(CaseData &c, const std::vector<SpectrumLevel> &levels)
+{
+    const std::size_t p = std::min<std::size_t>(levels.size(), c.GridLoads.size());
+    if (p == 0)
+        return false;
+    c.AbsoluteInput = true;
+    c.CumulativeInput = false;
+    c.GridLoads.fill(0);
+    c.GridCycles.fill(0);
+    c.LevelCount = static_cast<std::uint16_t>(p);
+    for (std::size_t r = 0; r < p; ++r) {
+        const SpectrumLevel &level = levels[levels.size() - 1 - r];
+        c.GridLoads[r] = level.load;
+        c.GridCycles[r] = level.count;
+    }
+    c.SpectrumLength = GridSpectrumLength(c);
+    c.CyclesAtMin = c.SpectrumLength;
+    return true;
 }

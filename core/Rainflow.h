@@ -1,6 +1,7 @@
 // Rainflow counting of a load history and its binning into a block spectrum of 1 to 20 levels.
 #pragma once
 
+#include "core/Global.h"
 #include "core/LoadHistory.h"
 
 #include <cstdint>
@@ -124,3 +125,9 @@ RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
     const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
 RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
     const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
+
+// Puts the counted spectrum into the case's grid as a user would type it: absolute loads and
+// class counts, one row per level (the highest load on top, at most 20), the other rows cleared,
+// and the spectrum length (and the formula's N1) the sum of the counts. False, with nothing
+// changed, for a spectrum without levels.
+bool PutCountedSpectrum(CaseData &c, const std::vector<SpectrumLevel> &levels);

@@ -260,24 +260,9 @@ std::optional<std::string> calculate(CaseData &c)
 
 std::optional<std::string> TakeCountedSpectrum(CaseData &c, const RainflowResult &r)
 {
-    const int levels = static_cast<int>(std::min<std::size_t>(r.levels.size(), 20));
-    if (levels < 1)
+    if (!PutCountedSpectrum(c, r.levels))
         return std::string("The count holds no cycle.");
-    // The grid selects absolute loads and class counts first; their conversions only touch the
-    // rows that are cleared next, so the modes are simply set.
-    c.AbsoluteInput = true;
-    c.CumulativeInput = false;
     c.SkipModeClick = 0;
-    c.GridLoads.fill(0);
-    c.GridCycles.fill(0);
-    c.LevelCount = static_cast<std::uint16_t>(levels);
-    for (int row = 0; row < levels; ++row) {
-        const SpectrumLevel &level = r.levels[r.levels.size() - 1 - static_cast<std::size_t>(row)];
-        c.GridLoads[static_cast<std::size_t>(row)] = level.load;
-        c.GridCycles[static_cast<std::size_t>(row)] = level.count;
-    }
-    c.SpectrumLength = GridSpectrumLength(c);
-    c.CyclesAtMin = c.SpectrumLength;
     // Opening the grid makes the case one the user works on, no longer the file's.
     c.LoadedFromFile = 0;
     if (std::optional<std::string> incomplete = IncompleteGrid(c))

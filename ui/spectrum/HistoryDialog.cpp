@@ -49,18 +49,6 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-HistoryGrid HistoryToGrid(const std::vector<SpectrumLevel> &levels)
-{
-    HistoryGrid g;
-    g.levels = static_cast<int>(std::min<std::size_t>(levels.size(), 20));
-    for (int r = 0; r < g.levels; ++r) {
-        const SpectrumLevel &level = levels[levels.size() - 1 - r];
-        g.loads[r] = level.load;
-        g.cycles[r] = level.count;
-    }
-    return g;
-}
-
 int HistoryBarLength(double count, double largestCount, int fullLength)
 {
     if (!(count > 0) || !(largestCount > 0) || fullLength <= 0)
@@ -486,11 +474,12 @@ void THistoryDialog::showResult()
             .arg(r.samples)
             .arg(r.turningPoints)
             .arg(number(r.cycles), number(r.maxAmplitude), number(r.minAmplitude), unit));
-    const HistoryGrid g = HistoryToGrid(r.levels);
-    m_table->setRowCount(g.levels);
-    for (int row = 0; row < g.levels; ++row) {
+    // Listed as the grid will hold them: the highest load on top.
+    const int levels = static_cast<int>(std::min<std::size_t>(r.levels.size(), 20));
+    m_table->setRowCount(levels);
+    for (int row = 0; row < levels; ++row) {
         const SpectrumLevel &level = r.levels[r.levels.size() - 1 - row];
-        const QString cells[] = { QString::number(g.levels - row), number(level.load),
+        const QString cells[] = { QString::number(levels - row), number(level.load),
             number(level.count), number(level.lower), number(level.upper) };
         for (int col = 0; col < 5; ++col) {
             auto *item = new QTableWidgetItem(cells[col]);
@@ -532,11 +521,9 @@ void THistoryDialog::takeSpectrum()
 {
     if (!m_result || m_case.AxisQuantity != 'C' || counting())
         return;
-    const HistoryGrid g = HistoryToGrid(m_result->levels);
-    if (g.levels < 1) {
+    if (!m_grid.takeCountedSpectrum(m_result->levels)) {
         setStatus(QStringLiteral("The count holds no cycle."), true);
         return;
     }
-    m_grid.takeGridSpectrum(g.levels, g.loads, g.cycles);
     accept();
 }

@@ -31,13 +31,6 @@ namespace vizo {
 class PaintBox;
 }
 
-// A counted spectrum in the grid's order: row 0, the top row, holds the highest load.
-struct HistoryGrid {
-    int levels = 0;
-    std::array<double, 20> loads {};
-    std::array<double, 20> cycles {};
-};
-HistoryGrid HistoryToGrid(const std::vector<SpectrumLevel> &levels);
 
 // The length of a level's bar: log-scaled, so that a few cycles of the highest load still show
 // beside millions of small ones; the largest count fills `fullLength`, any count at least 2 px.

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +18,7 @@ class QRadioButton;
 struct AxisQuantityInfo;
 struct CaseData;
 struct LoadQuantityInfo;
+struct SpectrumLevel;
 namespace vizo {
 class PaintBox;
 }
@@ -50,10 +52,10 @@ public:
     void selectAbsoluteLoads();
     void selectCumulativeCycles();
     void selectClassCycles(); // the history dialog's handover
-    // The history dialog's spectrum, in grid order, as if typed: Absolute and Class selected as
-    // clicks would, the level count and p rows written, the rows below cleared.
-    void takeGridSpectrum(
-        int levels, const std::array<double, 20> &loads, const std::array<double, 20> &cycles);
+    // The history dialog's counted spectrum (lowest load first), as if typed: Absolute and Class
+    // selected as clicks would, then the level count and the rows written, the rows below
+    // cleared. False, with nothing changed, for a spectrum without levels.
+    bool takeCountedSpectrum(const std::vector<SpectrumLevel> &levels);
 
     void ArrangeGridRows();
     void RefreshGridTexts();

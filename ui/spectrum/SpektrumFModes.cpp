@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
+#include "core/Rainflow.h"
 #include "core/Spectrum.h"
 #include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
@@ -281,24 +282,22 @@ void TSpektrum_F::selectClassCycles()
     selectMode(m_class, RadioButton8, !m_case.CumulativeInput);
 }
 
-void TSpektrum_F::takeGridSpectrum(
-    int levels, const std::array<double, 20> &loads, const std::array<double, 20> &cycles)
+bool TSpektrum_F::takeCountedSpectrum(const std::vector<SpectrumLevel> &levels)
 {
+    if (levels.empty())
+        return false;
     selectAbsoluteLoads();
     selectClassCycles();
-    // A new level count clears the grid before its rows are typed.
+    // A new level count clears the grid, its texts too, before its rows are typed.
     ClearGridLoads();
     ClearGridCycles();
-    m_case.LevelCount = static_cast<std::uint16_t>(std::clamp(levels, 1, 20));
+    PutCountedSpectrum(m_case, levels);
     Edit(1)->setText(QString::number(m_case.LevelCount));
-    for (int r = 0; r < m_case.LevelCount; ++r) {
-        m_case.GridLoads[r] = loads[r];
-        m_case.GridCycles[r] = cycles[r];
-    }
     ArrangeGridRows();
     RefreshGridTexts();
     UpdateSpectrumLength();
     m_paintBox->update();
+    return true;
 }
 
 void TSpektrum_F::showLoadUnit(const LoadQuantityInfo &unit)
