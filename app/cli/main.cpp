@@ -293,7 +293,7 @@ int main(int argc, char **argv)
                            ->type_name("L"),
         calc->add_option(
                 "--target-unit", targetUnit, "L in the spectrum's axis unit (default) or in hours")
-            ->check(CLI::IsMember({ "axis", "hours" }))
+            ->check(CLI::IsMember({ "axis", "hours" }).description(""))
             ->needs(targetOption)
             ->type_name("axis|hours"),
         calc->add_option("--survival", assessment.survivalPercent,
