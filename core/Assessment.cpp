@@ -302,10 +302,12 @@ SearchResult TargetSearch::run(Searched what, int hypothesis)
 
 } // namespace
 
-std::optional<std::string> ValidateAssessment(
-    const CaseData &calculated, const AssessmentInput &input)
+namespace {
+
+// The checks that need no case, in three groups so that ValidateAssessment can keep its order,
+// which puts the case's own axis checks between them.
+std::optional<std::string> rateRefusal(const AssessmentInput &input)
 {
-    const CaseData &c = calculated;
     if (!positiveFinite(input.allowableDamage))
         return "The allowable damage sum must be a finite number greater than 0.";
     if (input.frequencyHz && !positiveFinite(*input.frequencyHz))
@@ -314,21 +316,55 @@ std::optional<std::string> ValidateAssessment(
         return "The speed must be a finite number of revolutions per minute greater than 0.";
     if (input.frequencyHz && input.speedRpm)
         return "Give either a frequency or a speed, not both.";
+    return std::nullopt;
+}
+
+std::optional<std::string> targetRefusal(const AssessmentInput &input)
+{
+    if (input.targetLife && !positiveFinite(*input.targetLife))
+        return "The target life must be a finite number greater than 0.";
+    return std::nullopt;
+}
+
+std::optional<std::string> spreadRefusal(const AssessmentInput &input)
+{
+    if (!(input.survivalPercent > 0 && input.survivalPercent < 100))
+        return "The survival probability must lie between 0 % and 100 %, both excluded.";
+    if (!(std::isfinite(input.scatter) && input.scatter >= 1))
+        return "The scatter T_N must be a finite number not less than 1.";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ValidateAssessmentInput(const AssessmentInput &input)
+{
+    if (auto message = rateRefusal(input))
+        return message;
+    if (auto message = targetRefusal(input))
+        return message;
+    return spreadRefusal(input);
+}
+
+std::optional<std::string> ValidateAssessment(
+    const CaseData &calculated, const AssessmentInput &input)
+{
+    const CaseData &c = calculated;
+    if (auto message = rateRefusal(input))
+        return message;
     const bool rate = input.frequencyHz || input.speedRpm;
     if (rate && c.AxisQuantity != 'C')
         return "A frequency or a speed applies only to a spectrum counted in cycles.";
     if (input.targetLife) {
-        if (!positiveFinite(*input.targetLife))
-            return "The target life must be a finite number greater than 0.";
+        if (auto message = targetRefusal(input))
+            return message;
         if (input.targetUnit == TargetUnit::Hours && c.AxisQuantity != 'H'
             && !(c.AxisQuantity == 'C' && rate))
             return "A target life in hours needs a spectrum counted in hours, or one counted in "
                    "cycles with a frequency or a speed.";
     }
-    if (!(input.survivalPercent > 0 && input.survivalPercent < 100))
-        return "The survival probability must lie between 0 % and 100 %, both excluded.";
-    if (!(std::isfinite(input.scatter) && input.scatter >= 1))
-        return "The scatter T_N must be a finite number not less than 1.";
+    if (auto message = spreadRefusal(input))
+        return message;
 
     if (!positiveFinite(c.SpectrumLength))
         return "The spectrum length must be a finite number greater than 0.";

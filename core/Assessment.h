@@ -74,6 +74,10 @@ struct Assessment {
     std::array<HypothesisAssessment, 4> hypotheses; // indexed by Hypothesis
 };
 
+// The first input value that keeps the assessment of any case from being made, as
+// ValidateAssessment words it, or nothing: what a command line can refuse before it reads a case.
+std::optional<std::string> ValidateAssessmentInput(const AssessmentInput &input);
+
 // The first input or case value that keeps the assessment from being made, as a message for a
 // box or a command line, or nothing. The case is one on which CalculateCase ran.
 std::optional<std::string> ValidateAssessment(

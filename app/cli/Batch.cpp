@@ -116,7 +116,7 @@ public:
             m_reports.emplace(*m_options.reportFolder);
         if (m_options.format == OutputFormat::Csv) {
             std::string header;
-            AppendCsvHeader(header);
+            AppendCsvHeader(header, m_options.assessment.has_value());
             writeOut(header);
         }
     }
@@ -126,10 +126,11 @@ public:
     bool outputFailed() const { return m_outputFailed; }
 
     // One input's result or refusal, in the output format.
-    void record(Batch &b, const InputName &name, const CaseData *c, std::string_view error)
+    void record(Batch &b, const InputName &name, const CaseData *c, std::string_view error,
+        const Assessment *assessment = nullptr)
     {
         if (c)
-            appendResult(b.out, name, *c);
+            appendResult(b.out, name, *c, assessment);
         else
             appendError(b, name, error);
         Outcome o { b.out.size(), b.err.size(), c == nullptr, nullptr, {}, 0, {}, {} };
@@ -260,17 +261,22 @@ public:
     }
 
 private:
-    void appendResult(std::string &out, const InputName &name, const CaseData &c) const
+    void appendResult(std::string &out, const InputName &name, const CaseData &c,
+        const Assessment *assessment) const
     {
+        std::optional<AssessmentOutput> assessed;
+        if (assessment)
+            assessed.emplace(AssessmentOutput { *m_options.assessment, *assessment });
+        const AssessmentOutput *a = assessed ? &*assessed : nullptr;
         switch (m_options.format) {
         case OutputFormat::Text:
-            AppendTextResult(out, name, c);
+            AppendTextResult(out, name, c, a);
             break;
         case OutputFormat::Json:
-            AppendJsonResult(out, name, c);
+            AppendJsonResult(out, name, c, a);
             break;
         case OutputFormat::Csv:
-            AppendCsvResult(out, name, c);
+            AppendCsvResult(out, name, c, a);
             break;
         }
     }
@@ -285,17 +291,36 @@ private:
             AppendJsonError(b.out, name, error);
             break;
         case OutputFormat::Csv:
-            AppendCsvError(b.out, name, error);
+            AppendCsvError(b.out, name, error, m_options.assessment.has_value());
             break;
         }
     }
 
     void finish(Batch &b, const InputName &name, CaseData &c)
     {
-        if (const std::optional<std::string> error = calculate(c))
+        if (const std::optional<std::string> error = calculate(c)) {
             record(b, name, nullptr, *error);
-        else
+            return;
+        }
+        if (!m_options.assessment) {
             record(b, name, &c, {});
+            return;
+        }
+        // What the case itself keeps from being assessed (its axis, its exponents) refuses
+        // this input alone.
+        if (const std::optional<std::string> refusal
+            = ValidateAssessment(c, *m_options.assessment)) {
+            record(b, name, nullptr, *refusal);
+            return;
+        }
+        Assessment assessment;
+        try {
+            assessment = Assess(c, *m_options.assessment);
+        } catch (const std::exception &e) {
+            record(b, name, nullptr, e.what());
+            return;
+        }
+        record(b, name, &c, {}, &assessment);
     }
 
     void writeOut(std::string_view text)

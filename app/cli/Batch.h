@@ -13,6 +13,8 @@ struct BatchOptions {
     std::optional<std::string> reportFolder; // also write each calculated case's report there
     std::string dateText; // of the reports' date and time lines
     std::string timeText;
+    // Each calculated case is also assessed with this; an input it refuses is refused.
+    std::optional<AssessmentInput> assessment;
 };
 
 // A report file to calculate; one with an error is refused with it unread.

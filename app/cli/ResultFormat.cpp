@@ -1,8 +1,8 @@
 #include "app/cli/ResultFormat.h"
 
-#include "core/ResultTables.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
+#include "core/ResultTables.h"
 #include "core/Spectrum.h"
 
 #include <array>
@@ -225,26 +225,231 @@ std::string inputLabel(const InputName &input)
     return label;
 }
 
-} // namespace
+// The assessment's rows by hypothesis: a life, or a search's answer.
+enum class AssessedRow { Life, LifeHours, SurvivalLife, SurvivalLifeHours, LoadFactor, Endurance };
+constexpr std::array<const char *, 6> kAssessedNames = { "life", "life_hours", "survival_life",
+    "survival_life_hours", "load_factor", "endurance_limit" };
 
-void AppendNumber(std::string &out, double value)
+std::optional<double> assessedLife(const HypothesisAssessment &r, AssessedRow row)
 {
-    char buffer[32];
-    out.append(buffer, writeNumber(buffer, value));
+    switch (row) {
+    case AssessedRow::Life:
+        return r.life;
+    case AssessedRow::LifeHours:
+        return r.lifeHours;
+    case AssessedRow::SurvivalLife:
+        return r.survivalLife;
+    case AssessedRow::SurvivalLifeHours:
+        return r.survivalLifeHours;
+    default:
+        return std::nullopt;
+    }
 }
 
-std::string ErrorText(const InputName &input, std::string_view message)
+const SearchResult &searched(const HypothesisAssessment &r, AssessedRow row)
 {
-    std::string text = input.line ? "line " + std::to_string(input.line) + ": " : std::string();
-    text += message;
-    return text;
+    return row == AssessedRow::LoadFactor ? r.loadFactor : r.enduranceLimit;
 }
 
-void AppendJsonResult(std::string &out, const InputName &input, const CaseData &c)
+// Which rows an assessment has: hours only where the case has them, the searches only for a
+// target life.
+bool hasRow(const Assessment &a, AssessedRow row)
 {
-    const Shown shown = shownOf(c);
-    out += '{';
-    appendJsonName(out, input);
+    switch (row) {
+    case AssessedRow::LifeHours:
+    case AssessedRow::SurvivalLifeHours:
+        return a.hypotheses[Palmgren].lifeHours.has_value();
+    case AssessedRow::LoadFactor:
+    case AssessedRow::Endurance:
+        return a.targetAxisLife.has_value();
+    default:
+        return true;
+    }
+}
+
+constexpr std::array<AssessedRow, 6> kAssessedRows
+    = { AssessedRow::Life, AssessedRow::LifeHours, AssessedRow::SurvivalLife,
+          AssessedRow::SurvivalLifeHours, AssessedRow::LoadFactor, AssessedRow::Endurance };
+
+bool isSearch(AssessedRow row)
+{
+    return row == AssessedRow::LoadFactor || row == AssessedRow::Endurance;
+}
+
+void appendJsonLife(std::string &out, double life)
+{
+    if (std::isinf(life))
+        out += "null";
+    else
+        AppendNumber(out, life);
+}
+
+// A number when found; otherwise an object that says why not, with the value the search ended
+// at and the life there.
+void appendJsonSearch(std::string &out, const SearchResult &r)
+{
+    switch (r.outcome) {
+    case SearchOutcome::NotAsked:
+        out += "null";
+        return;
+    case SearchOutcome::Found:
+        AppendNumber(out, r.value);
+        return;
+    case SearchOutcome::OutOfRange:
+    case SearchOutcome::JumpsOver:
+        out += r.outcome == SearchOutcome::OutOfRange ? R"({"not_reachable":"out_of_range")"
+                                                      : R"({"not_reachable":"jumps_over")";
+        out += ",\"value\":";
+        AppendNumber(out, r.value);
+        out += ",\"life\":";
+        appendJsonLife(out, r.life);
+        out += '}';
+        return;
+    case SearchOutcome::Fault:
+        out += "{\"fault\":";
+        appendJsonString(out, r.fault);
+        out += ",\"value\":";
+        AppendNumber(out, r.value);
+        out += '}';
+        return;
+    }
+}
+
+void appendJsonAssessment(
+    std::string &out, const AssessmentOutput &assessment, const std::array<bool, 4> &shown)
+{
+    const Assessment &a = assessment.result;
+    out += ",\"assessment\":{\"allowable_damage\":";
+    AppendNumber(out, assessment.input.allowableDamage);
+    out += ",\"survival\":";
+    AppendNumber(out, assessment.input.survivalPercent);
+    out += ",\"scatter\":";
+    AppendNumber(out, assessment.input.scatter);
+    out += ",\"survival_factor\":";
+    AppendNumber(out, a.survivalFactor);
+    if (a.targetAxisLife) {
+        out += ",\"target_life\":";
+        AppendNumber(out, *a.targetAxisLife);
+    }
+    for (const AssessedRow row : kAssessedRows) {
+        if (!hasRow(a, row))
+            continue;
+        out += ",\"";
+        out += kAssessedNames[static_cast<int>(row)];
+        out += "\":{";
+        for (int h = 0; h < 4; ++h) {
+            if (h > 0)
+                out += ',';
+            out += '"';
+            out += kJsonNames[h];
+            out += "\":";
+            const HypothesisAssessment &r = a.hypotheses[h];
+            if (!shown[h])
+                out += "null";
+            else if (isSearch(row))
+                appendJsonSearch(out, searched(r, row));
+            else
+                appendJsonLife(out, *assessedLife(r, row));
+        }
+        out += '}';
+    }
+    out += '}';
+}
+
+constexpr int kCsvAssessedColumns = 5 + 4 * static_cast<int>(kAssessedRows.size());
+
+void appendCsvAssessmentHeader(std::string &out)
+{
+    for (const char *name :
+        { "allowable_damage", "survival", "scatter", "survival_factor", "target_life" }) {
+        out += ",assessment_";
+        out += name;
+    }
+    for (const char *row : kAssessedNames) {
+        for (const char *h : kJsonNames) {
+            out += ",assessment_";
+            out += row;
+            out += '_';
+            out += h;
+        }
+    }
+}
+
+// Empty where the row or the hypothesis is missing; a search that finds nothing says why, as
+// its JSON does.
+void appendCsvAssessment(
+    std::string &out, const AssessmentOutput &assessment, const std::array<bool, 4> &shown)
+{
+    const Assessment &a = assessment.result;
+    for (const double value : { assessment.input.allowableDamage, assessment.input.survivalPercent,
+             assessment.input.scatter, a.survivalFactor }) {
+        out += ',';
+        AppendNumber(out, value);
+    }
+    out += ',';
+    if (a.targetAxisLife)
+        AppendNumber(out, *a.targetAxisLife);
+    for (const AssessedRow row : kAssessedRows) {
+        for (int h = 0; h < 4; ++h) {
+            out += ',';
+            if (!shown[h] || !hasRow(a, row))
+                continue;
+            const HypothesisAssessment &r = a.hypotheses[h];
+            if (!isSearch(row)) {
+                const double life = *assessedLife(r, row);
+                if (std::isinf(life))
+                    out += "inf";
+                else
+                    AppendNumber(out, life);
+                continue;
+            }
+            const SearchResult &found = searched(r, row);
+            switch (found.outcome) {
+            case SearchOutcome::NotAsked:
+                break;
+            case SearchOutcome::Found:
+                AppendNumber(out, found.value);
+                break;
+            case SearchOutcome::OutOfRange:
+                out += "out_of_range";
+                break;
+            case SearchOutcome::JumpsOver:
+                out += "jumps_over";
+                break;
+            case SearchOutcome::Fault:
+                appendCsvField(out, found.fault);
+                break;
+            }
+        }
+    }
+}
+
+// The assessment window's number texts: a life as the results window writes it, a found value
+// to its decimals, and why none was found.
+std::string assessedLifeText(double life)
+{
+    return std::isinf(life) ? std::string("Infin.") : std::string(trimmed(FormatLarge(life, 5)));
+}
+
+std::string searchText(const SearchResult &r, int decimals)
+{
+    switch (r.outcome) {
+    case SearchOutcome::NotAsked:
+        return {};
+    case SearchOutcome::Found:
+        return std::string(trimmed(FormatFixed(r.value, 1, decimals)));
+    case SearchOutcome::OutOfRange:
+    case SearchOutcome::JumpsOver:
+        return "not reachable";
+    case SearchOutcome::Fault:
+        return validUtf8(r.fault);
+    }
+    return {};
+}
+
+// The results and the levels, into room made for them at once.
+void appendJsonResults(std::string &out, const CaseData &c, const Shown &shown)
+{
     const int p = LevelsOf(c);
     // Fixed texts of at most 400 bytes and 18 numbers, and per level at most 120 bytes and 6
     // numbers, each number at most 24 characters.
@@ -268,7 +473,87 @@ void AppendJsonResult(std::string &out, const InputName &input, const CaseData &
         hypotheses(w, ",\"damage\":{", level, shown.value);
         w.text("}");
     }
-    w.text("]}\n");
+    w.text("]");
+}
+
+// The assessment window's rows, under a header that names what the assessment was asked with.
+void appendTextAssessment(std::string &out, const CaseData &c, const AssessmentOutput &assessment,
+    const std::array<bool, 4> &shown, int columns)
+{
+    static constexpr std::array<const char *, 6> captions = { "Service life with D_allow",
+        "Service life in hours", "Service life at P_s", "Service life in hours at P_s",
+        "Load factor f for the target", "Endurance limit for the target" };
+    const Assessment &a = assessment.result;
+    std::string header = "Assessment: D_allow = ";
+    AppendNumber(header, assessment.input.allowableDamage);
+    header += ", P_s = ";
+    AppendNumber(header, assessment.input.survivalPercent);
+    header += " %, T_N = ";
+    AppendNumber(header, assessment.input.scatter);
+    if (a.targetAxisLife) {
+        header += ", target ";
+        AppendNumber(header, *a.targetAxisLife);
+        header += ' ';
+        header += c.AxisUnitText;
+    }
+    out += header;
+    out += '\n';
+    for (const AssessedRow row : kAssessedRows) {
+        if (!hasRow(a, row))
+            continue;
+        const int index = static_cast<int>(row);
+        std::string_view unit = c.AxisUnitText;
+        if (row == AssessedRow::LifeHours || row == AssessedRow::SurvivalLifeHours)
+            unit = "[hrs]";
+        else if (row == AssessedRow::LoadFactor)
+            unit = "[-]";
+        else if (row == AssessedRow::Endurance)
+            unit = loadQuantityOf(c).unitText;
+        // No symbol column: the captions are longer than the results window's.
+        appendPadded(out, captions[index], kCaptionWidth + kSymbolWidth, false);
+        appendPadded(out, unit, kUnitWidth, false);
+        for (int h = 0; h < columns; ++h) {
+            std::string text;
+            const HypothesisAssessment &r = a.hypotheses[h];
+            if (shown[h]) {
+                if (row == AssessedRow::LoadFactor)
+                    text = searchText(r.loadFactor, 4);
+                else if (row == AssessedRow::Endurance)
+                    text = searchText(r.enduranceLimit, 2);
+                else
+                    text = assessedLifeText(*assessedLife(r, row));
+            }
+            appendPadded(out, text, kColumnWidth, true);
+        }
+        out += '\n';
+    }
+}
+
+} // namespace
+
+void AppendNumber(std::string &out, double value)
+{
+    char buffer[32];
+    out.append(buffer, writeNumber(buffer, value));
+}
+
+std::string ErrorText(const InputName &input, std::string_view message)
+{
+    std::string text = input.line ? "line " + std::to_string(input.line) + ": " : std::string();
+    text += message;
+    return text;
+}
+
+void AppendJsonResult(
+    std::string &out, const InputName &input, const CaseData &c, const AssessmentOutput *assessment)
+{
+    const Shown shown = shownOf(c);
+    out += '{';
+    appendJsonName(out, input);
+    appendJsonResults(out, c, shown);
+    if (assessment)
+        appendJsonAssessment(out, *assessment, shown.value);
+    out += "}\n";
 }
 
 void AppendJsonError(std::string &out, const InputName &input, std::string_view message)
@@ -280,7 +565,7 @@ void AppendJsonError(std::string &out, const InputName &input, std::string_view 
     out += "}\n";
 }
 
-void AppendCsvHeader(std::string &out)
+void AppendCsvHeader(std::string &out, bool assessed)
 {
     out += "file";
     for (const char *quantity :
@@ -292,10 +577,14 @@ void AppendCsvHeader(std::string &out)
             out += h;
         }
     }
-    out += ",kc,kst,error\n";
+    out += ",kc,kst";
+    if (assessed)
+        appendCsvAssessmentHeader(out);
+    out += ",error\n";
 }
 
-void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c)
+void AppendCsvResult(
+    std::string &out, const InputName &input, const CaseData &c, const AssessmentOutput *assessment)
 {
     const Shown shown = shownOf(c);
     appendCsvField(out, input.text.value_or(""));
@@ -316,18 +605,22 @@ void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c
     AppendNumber(out, c.EnduranceSafety);
     out += ',';
     AppendNumber(out, c.StaticSafety);
+    if (assessment)
+        appendCsvAssessment(out, *assessment, shown.value);
     out += ",\n";
 }
 
-void AppendCsvError(std::string &out, const InputName &input, std::string_view message)
+void AppendCsvError(
+    std::string &out, const InputName &input, std::string_view message, bool assessed)
 {
     appendCsvField(out, input.text.value_or(""));
-    out += std::string(16 + 2 + 1, ',');
+    out += std::string(16 + 2 + (assessed ? kCsvAssessedColumns : 0) + 1, ',');
     appendCsvField(out, ErrorText(input, message));
     out += '\n';
 }
 
-void AppendTextResult(std::string &out, const InputName &input, const CaseData &c)
+void AppendTextResult(
+    std::string &out, const InputName &input, const CaseData &c, const AssessmentOutput *assessment)
 {
     const DamageTypeInfo &type = damageTypeOf(c);
     const LoadQuantityInfo &load = loadQuantityOf(c);
@@ -371,7 +664,10 @@ void AppendTextResult(std::string &out, const InputName &input, const CaseData &
     out += "Kst = " + FormatFixed(c.StaticSafety, 1, 3);
     if (c.StaticSafety < 1)
         out += "   ---->  Risk of static failure !";
-    out += "\n\n";
+    out += '\n';
+    if (assessment)
+        appendTextAssessment(out, c, *assessment, shown.value, columns);
+    out += '\n';
 }
 
 void AppendTextError(std::string &out, const InputName &input, std::string_view message)

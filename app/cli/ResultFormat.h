@@ -1,6 +1,7 @@
 // A calculated case, or a refused input, as a JSON line, a CSV row or the results window's table.
 #pragma once
 
+#include "core/Assessment.h"
 #include "core/Global.h"
 
 #include <optional>
@@ -15,19 +16,31 @@ struct InputName {
     unsigned long long line = 0; // the line of standard input; 0 for a file
 };
 
+// A case's assessment and what it was asked with.
+struct AssessmentOutput {
+    const AssessmentInput &input;
+    const Assessment &result;
+};
+
 // Appends one line: the JSON object of the results (keys in a fixed order, numbers in their
 // shortest round-trip form, hypotheses the damage type does not show and an infinite life as
-// null).
-void AppendJsonResult(std::string &out, const InputName &input, const CaseData &c);
+// null), with an "assessment" object when one is given.
+void AppendJsonResult(std::string &out, const InputName &input, const CaseData &c,
+    const AssessmentOutput *assessment = nullptr);
 void AppendJsonError(std::string &out, const InputName &input, std::string_view message);
 
-// The header row, then one row per input; levels are left out.
-void AppendCsvHeader(std::string &out);
-void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c);
-void AppendCsvError(std::string &out, const InputName &input, std::string_view message);
+// The header row, then one row per input; levels are left out. With `assessed` the rows have
+// the assessment's columns, which every row of a run then holds.
+void AppendCsvHeader(std::string &out, bool assessed = false);
+void AppendCsvResult(std::string &out, const InputName &input, const CaseData &c,
+    const AssessmentOutput *assessment = nullptr);
+void AppendCsvError(
+    std::string &out, const InputName &input, std::string_view message, bool assessed = false);
 
-// The results window's rows with its number texts, under the input's name, and a blank line.
-void AppendTextResult(std::string &out, const InputName &input, const CaseData &c);
+// The results window's rows with its number texts, under the input's name, then the assessment
+// window's rows when an assessment is given, and a blank line.
+void AppendTextResult(std::string &out, const InputName &input, const CaseData &c,
+    const AssessmentOutput *assessment = nullptr);
 // "vizo-cli: NAME: message" and a line end, for standard error.
 void AppendTextError(std::string &out, const InputName &input, std::string_view message);
 

@@ -86,6 +86,9 @@ SYNOPSIS
     vizo-cli calc [--json | --csv] [--report DIR] [-j N] FILE...
     vizo-cli calc [--json | --csv] [--report DIR] [-j N] --files-from LIST
     vizo-cli calc [--json | --csv] [--report DIR] [-j N] -
+    vizo-cli calc [--allowable-damage D] [--frequency HZ | --speed RPM]
+                  [--target-life L [--target-unit axis|hours]] [--survival PERCENT]
+                  [--scatter TN] [other options] FILE... | -
 
 DESCRIPTION
     Each FILE is a report file as VIZO's Save to file writes it. It is read as Data from file
@@ -154,6 +157,42 @@ REPORTS
     input's number (line number) added. The report holds the values at its own precision,
     so a case from JSON with finer values calculates slightly differently from its report.
     An input whose report cannot be written is refused with the reason.
+
+ASSESSMENT
+    --allowable-damage, --frequency, --speed, --target-life, --target-unit, --survival and
+    --scatter assess every calculated case as VIZO's Assessment window does; without any of
+    them no case is assessed and the outputs are as above. The lives take the damage sum D
+    up to D_allow (life = Ls·D_allow/D), in hours too for a spectrum counted in hours, or in
+    cycles with --frequency or --speed; the life at P_s % survival is that life times
+    T_N^(-z(P_s)/(2·z(90 %))), so 90 % divides it by the square root of T_N. --target-life
+    searches, for each hypothesis, the load factor f (by which every load is multiplied)
+    and the endurance limit (loads unchanged) that give life L with D_allow, within 1e-6 to
+    1e6 times the case's own. L is in the spectrum's axis unit, or with --target-unit hours
+    in hours (a spectrum in hours, or in cycles with a rate). A value no case can take (such
+    as D_allow 0, both a frequency and a speed, P_s outside 0 to 100) is a wrong command
+    line; one that a case cannot take (a rate for a spectrum not counted in cycles) refuses
+    that input with the reason.
+    --json adds to each calculated input:
+        assessment                  allowable_damage, survival, scatter, survival_factor
+                                    (the life at P_s divided by the life), target_life (L
+                                    in the axis unit, with --target-life), and objects by
+                                    hypothesis as above:
+            life, survival_life     in the axis unit; null where infinite
+            life_hours, survival_life_hours
+                                    only where the case has hours
+            load_factor, endurance_limit
+                                    only with --target-life: the value when found; when
+                                    not, {"not_reachable":"out_of_range" (even 1e-6 or 1e6
+                                    leave the life on the same side) or "jumps_over" (the
+                                    life steps past L), "value": where the search ended,
+                                    "life": the life there}, or {"fault": the engine's
+                                    message, "value": where it failed}
+    --csv adds, before error, assessment_allowable_damage, _survival, _scatter,
+    _survival_factor, _target_life and by hypothesis assessment_life_*, _life_hours_*,
+    _survival_life_*, _survival_life_hours_*, _load_factor_*, _endurance_limit_* (a search
+    not found: out_of_range, jumps_over or the fault's message; empty where JSON has no
+    key). The table adds the Assessment window's rows and number texts. Bearings: the other
+    three hypotheses are null, empty or left out here too.
 )";
 
 const char *const kCalcFooter = R"(
@@ -165,6 +204,8 @@ EXIT STATUS
 EXAMPLES
     vizo-cli calc shaft.txt
     vizo-cli calc --csv reports/ > results.csv
+    vizo-cli calc --json --frequency 25 --survival 90 --scatter 1.5 --target-life 2000 \
+        --target-unit hours shaft.txt
     echo '{"file":"a","DamageType":"3","InputLoads":[600,800],"InputCycles":[2e6,1e5]}' |
         vizo-cli calc --json -
     parallel --pipe --keep-order --sshloginfile hosts vizo-cli calc --json - < cases.jsonl
@@ -237,6 +278,35 @@ int main(int argc, char **argv)
         ->type_name("LIST");
     calc->add_option("-j,--jobs", jobs, "calculate on N threads (default: every core)")
         ->type_name("N");
+    // The assessment, as VIZO's Assessment window makes it; any of these asks for it.
+    AssessmentInput assessment;
+    double frequency = 0;
+    double speed = 0;
+    double targetLife = 0;
+    std::string targetUnit = "axis";
+    CLI::Option *targetOption = nullptr;
+    const std::vector<CLI::Option *> assessmentOptions = {
+        calc->add_option("--allowable-damage", assessment.allowableDamage,
+                "allowable damage sum D_allow (default 1)")
+            ->type_name("D"),
+        calc->add_option("--frequency", frequency, "cycles per second (not with --speed)")
+            ->type_name("HZ"),
+        calc->add_option("--speed", speed, "revolutions per minute (not with --frequency)")
+            ->type_name("RPM"),
+        targetOption = calc->add_option("--target-life", targetLife,
+                               "search the load factor and endurance limit that give life L")
+                           ->type_name("L"),
+        calc->add_option(
+                "--target-unit", targetUnit, "L in the spectrum's axis unit (default) or in hours")
+            ->check(CLI::IsMember({ "axis", "hours" }).description(""))
+            ->needs(targetOption)
+            ->type_name("axis|hours"),
+        calc->add_option("--survival", assessment.survivalPercent,
+                "survival probability P_s in percent (default 50)")
+            ->type_name("PERCENT"),
+        calc->add_option("--scatter", assessment.scatter, "scatter T_N (default 1)")
+            ->type_name("TN"),
+    };
 
     const RainflowCommand rainflow(app);
 
@@ -271,6 +341,24 @@ int main(int argc, char **argv)
     }
 
     BatchOptions options;
+    if (std::any_of(assessmentOptions.begin(), assessmentOptions.end(),
+            [](const CLI::Option *o) { return o->count() > 0; })) {
+        if (calc->count("--frequency"))
+            assessment.frequencyHz = frequency;
+        if (calc->count("--speed"))
+            assessment.speedRpm = speed;
+        if (targetOption->count()) {
+            assessment.targetLife = targetLife;
+            assessment.targetUnit = targetUnit == "hours" ? TargetUnit::Hours : TargetUnit::Axis;
+        }
+        // A value no case could take is the command line's fault; one that only some case
+        // cannot take refuses that case.
+        if (const std::optional<std::string> refusal = ValidateAssessmentInput(assessment)) {
+            std::cerr << "vizo-cli calc: " << *refusal << "\n";
+            return kUsageError;
+        }
+        options.assessment = assessment;
+    }
     options.format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Text;
     options.jobs = jobs;
     if (!reportFolder.empty()) {

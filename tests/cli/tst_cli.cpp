@@ -1,5 +1,6 @@
 // vizo-cli as a user runs it: its outputs, its refusals, its exit statuses, its threads and GNU
 // parallel, and the reports it writes.
+#include "CliRun.h"
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "report/Soubory.h"
@@ -21,75 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
-    const QString &locale = {})
-{
-    QProcess p;
-    if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-        p.setProcessEnvironment(environment);
-    }
-    p.start(program, arguments);
-    Run r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-Run cli(const QStringList &arguments, const QByteArray &input = {}, const QString &locale = {})
-{
-    return run(QStringLiteral(VIZO_CLI), arguments, input, locale);
-}
-
-QList<QByteArray> linesOf(const QByteArray &out)
-{
-    QList<QByteArray> lines = out.split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
-
-QList<QJsonObject> objectsOf(const QByteArray &out)
-{
-    QList<QJsonObject> objects;
-    for (const QByteArray &line : linesOf(out))
-        objects.push_back(QJsonDocument::fromJson(line).object());
-    return objects;
-}
-
-QByteArray jsonLines(const QList<QJsonObject> &cases)
-{
-    QByteArray input;
-    for (const QJsonObject &c : cases)
-        input += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
-    return input;
-}
-
-QJsonArray numbers(std::initializer_list<double> values)
-{
-    QJsonArray array;
-    for (double v : values)
-        array.append(v);
-    return array;
-}
 
 // A report file as Save to file writes it.
 void saveReport(const QString &path, CaseData c)

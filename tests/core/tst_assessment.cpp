@@ -737,6 +737,19 @@ private slots:
         } catch (const std::invalid_argument &e) {
             QCOMPARE(std::string(e.what()), *message);
         }
+
+        // The input alone refuses with the same words, or some case takes it.
+        if (const std::optional<std::string> alone = ValidateAssessmentInput(in)) {
+            QCOMPARE(*alone, *message);
+        } else {
+            bool taken = false;
+            for (const char axis : { 'C', 'H' }) {
+                CaseData other = defaultCase();
+                other.AxisQuantity = axis;
+                taken = taken || !ValidateAssessment(other, in);
+            }
+            QVERIFY(taken);
+        }
     }
 
     void accepted_data()
@@ -754,6 +767,7 @@ private slots:
         kAcceptedRows[row].set(c, in);
         const std::optional<std::string> message = ValidateAssessment(c, in);
         QVERIFY2(!message, message ? message->c_str() : "");
+        QVERIFY(!ValidateAssessmentInput(in));
     }
 };
 

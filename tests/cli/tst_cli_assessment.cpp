@@ -1,0 +1,412 @@
+// vizo-cli calc's assessment options: the same answers as the core's Assess, in JSON, CSV and the
+// table, and the refusals of values no case or only some cases can take.
+#include "CliRun.h"
+#include "app/cli/CaseJson.h"
+#include "core/Assessment.h"
+#include "core/Engine.h"
+#include "core/Global.h"
+
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+const char *const kNames[4] = { "palmgren", "miner", "haibach", "corten_dolan" };
+
+bool same(const QJsonValue &v, double expected)
+{
+    return v.isDouble() && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
+}
+
+bool sameLife(const QJsonValue &v, double expected)
+{
+    return std::isinf(expected) ? v.isNull() : same(v, expected);
+}
+
+bool sameSearch(const QJsonValue &v, const SearchResult &r)
+{
+    const QJsonObject o = v.toObject();
+    switch (r.outcome) {
+    case SearchOutcome::NotAsked:
+        return false;
+    case SearchOutcome::Found:
+        return same(v, r.value);
+    case SearchOutcome::OutOfRange:
+    case SearchOutcome::JumpsOver:
+        return v.isObject() && o.size() == 3
+            && o["not_reachable"].toString()
+            == (r.outcome == SearchOutcome::OutOfRange ? "out_of_range" : "jumps_over")
+            && same(o["value"], r.value) && sameLife(o["life"], r.life);
+    case SearchOutcome::Fault:
+        return v.isObject() && o.size() == 2 && o["fault"].toString().toStdString() == r.fault
+            && same(o["value"], r.value);
+    }
+    return false;
+}
+
+// The case a line stands for, calculated, as vizo-cli reads it.
+CaseData calculatedCase(const QByteArray &line)
+{
+    const std::string padded = line.toStdString() + std::string(kCaseLinePadding, ' ');
+    CaseJsonReader reader;
+    CaseData c;
+    std::optional<std::string> name;
+    reader.read(std::string_view(padded.data(), std::size_t(line.size())), c, name);
+    CalculateCase(c);
+    return c;
+}
+
+// The first key of the JSON assessment that differs from the core's, or an empty text.
+QString assessmentDifference(
+    const QJsonObject &o, const CaseData &c, const AssessmentInput &in, const Assessment &a)
+{
+    QStringList keys
+        = { "allowable_damage", "survival", "scatter", "survival_factor", "life", "survival_life" };
+    const bool hours = a.hypotheses[Palmgren].lifeHours.has_value();
+    if (hours)
+        keys << "life_hours"
+             << "survival_life_hours";
+    if (a.targetAxisLife)
+        keys << "target_life"
+             << "load_factor"
+             << "endurance_limit";
+    keys.sort();
+    if (QStringList(o.keys()) != keys)
+        return o.keys().join(',');
+    if (!same(o["allowable_damage"], in.allowableDamage))
+        return QStringLiteral("allowable_damage");
+    if (!same(o["survival"], in.survivalPercent))
+        return QStringLiteral("survival");
+    if (!same(o["scatter"], in.scatter))
+        return QStringLiteral("scatter");
+    if (!same(o["survival_factor"], a.survivalFactor))
+        return QStringLiteral("survival_factor");
+    if (a.targetAxisLife && !same(o["target_life"], *a.targetAxisLife))
+        return QStringLiteral("target_life");
+
+    const bool bearings = c.DamageType == '4';
+    for (int h = 0; h < 4; ++h) {
+        const HypothesisAssessment &r = a.hypotheses[h];
+        const auto at = [&](const char *group) { return o[group].toObject()[kNames[h]]; };
+        const auto differs = [&](const char *group, bool equal) {
+            return bearings && h > 0 ? !at(group).isNull() : !equal;
+        };
+        QString which;
+        if (differs("life", sameLife(at("life"), r.life)))
+            which = "life";
+        else if (differs("survival_life", sameLife(at("survival_life"), r.survivalLife)))
+            which = "survival_life";
+        else if (hours && differs("life_hours", sameLife(at("life_hours"), *r.lifeHours)))
+            which = "life_hours";
+        else if (hours
+            && differs(
+                "survival_life_hours", sameLife(at("survival_life_hours"), *r.survivalLifeHours)))
+            which = "survival_life_hours";
+        else if (a.targetAxisLife
+            && differs("load_factor", sameSearch(at("load_factor"), r.loadFactor)))
+            which = "load_factor";
+        else if (a.targetAxisLife
+            && differs("endurance_limit", sameSearch(at("endurance_limit"), r.enduranceLimit)))
+            which = "endurance_limit";
+        if (!which.isEmpty())
+            return which + '.' + kNames[h];
+    }
+    return {};
+}
+
+// The life with D_allow that the case gives with its loads times f, or with its endurance limit.
+double lifeWith(CaseData c, int hypothesis, double allowable, double loadFactor, double limit)
+{
+    for (int k = 0; k < c.LevelCount; ++k)
+        c.InputLoads[k] *= loadFactor;
+    c.EnduranceLimit = limit;
+    CalculateCase(c);
+    return c.SpectrumLength / c.DamageSum[hypothesis] * allowable;
+}
+
+const QByteArray kNewCase = "{}";
+const QByteArray kHours = R"({"AxisQuantity":"H"})";
+const QByteArray kBearings = R"({"DamageType":"4","InputLoads":[300,500],"InputCycles":[1e5,2e4]})";
+
+} // namespace
+
+Q_DECLARE_METATYPE(AssessmentInput)
+
+class TestCliAssessment : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(QStringLiteral(VIZO_CLI)), VIZO_CLI); }
+
+    void sameAsTheCore_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<AssessmentInput>("input");
+
+        AssessmentInput allowable;
+        allowable.allowableDamage = 0.3;
+        QTest::newRow("allowable damage alone")
+            << kNewCase << QStringList { "--allowable-damage", "0.3" } << allowable;
+
+        AssessmentInput everything;
+        everything.allowableDamage = 2;
+        everything.frequencyHz = 25;
+        everything.survivalPercent = 99.9;
+        everything.scatter = 3.5;
+        everything.targetLife = 2000;
+        everything.targetUnit = TargetUnit::Hours;
+        QTest::newRow("every option, target in hours")
+            << kNewCase
+            << QStringList { "--allowable-damage", "2", "--frequency", "25", "--survival", "99.9",
+                   "--scatter", "3.5", "--target-life", "2000", "--target-unit", "hours" }
+            << everything;
+
+        AssessmentInput speed;
+        speed.speedRpm = 1500;
+        speed.survivalPercent = 10;
+        speed.scatter = 2;
+        QTest::newRow("speed, survival below 50 %")
+            << kNewCase << QStringList { "--speed", "1500", "--survival", "10", "--scatter", "2" }
+            << speed;
+
+        AssessmentInput hours;
+        hours.targetLife = 1e3;
+        hours.targetUnit = TargetUnit::Hours;
+        QTest::newRow("spectrum in hours, target in hours")
+            << kHours << QStringList { "--target-life", "1e3", "--target-unit", "hours" } << hours;
+
+        // Far beyond what a factor of 1e-6 gives: out of range, and Miner jumps over it.
+        AssessmentInput unreachable;
+        unreachable.targetLife = 1e300;
+        QTest::newRow("target out of reach")
+            << kNewCase << QStringList { "--target-life", "1e300" } << unreachable;
+
+        AssessmentInput bearings;
+        bearings.targetLife = 1e7;
+        bearings.survivalPercent = 90;
+        bearings.scatter = 1.5;
+        QTest::newRow("bearings: Palmgren alone")
+            << kBearings
+            << QStringList { "--target-life", "1e7", "--survival", "90", "--scatter", "1.5" }
+            << bearings;
+    }
+
+    void sameAsTheCore()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, options);
+        QFETCH(AssessmentInput, input);
+        const CaseData c = calculatedCase(line);
+        const Assessment expected = Assess(c, input);
+
+        const Run r
+            = cli(QStringList { "calc", "--json" } + options + QStringList { "-" }, line + '\n');
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QList<QJsonObject> out = objectsOf(r.out);
+        QCOMPARE(out.size(), 1);
+        QVERIFY(out[0].contains("damage"));
+        QCOMPARE(
+            assessmentDifference(out[0]["assessment"].toObject(), c, input, expected), QString());
+    }
+
+    void closedForms()
+    {
+        // D_allow scales the engine's life, a frequency divides it by the cycles of an hour,
+        // and 90 % survival with T_N 1.5 divides it by √1.5.
+        const CaseData c = calculatedCase(kNewCase);
+        const Run r = cli({ "calc", "--json", "--allowable-damage", "2", "--frequency", "25",
+                              "--survival", "90", "--scatter", "1.5", "-" },
+            kNewCase + '\n');
+        QCOMPARE(r.status, 0);
+        const QJsonObject a = objectsOf(r.out).value(0)["assessment"].toObject();
+        QVERIFY(std::fabs(a["survival_factor"].toDouble() * std::sqrt(1.5) - 1) < 1e-15);
+        for (int h = 0; h < 4; ++h) {
+            const double life = a["life"].toObject()[kNames[h]].toDouble();
+            QVERIFY(same(a["life"].toObject()[kNames[h]], 2 * c.ServiceLife[h]));
+            QVERIFY(same(a["life_hours"].toObject()[kNames[h]], life / (25 * 3600)));
+            const double survival = a["survival_life"].toObject()[kNames[h]].toDouble();
+            QVERIFY(std::fabs(survival / (life / std::sqrt(1.5)) - 1) < 1e-15);
+        }
+        QVERIFY(!a.contains("load_factor"));
+    }
+
+    void targetFound()
+    {
+        // 10 hours at 25 Hz are 900 000 cycles; the load factor and the endurance limit found,
+        // put back into the case, give that life with D_allow.
+        CaseData c = calculatedCase(kNewCase);
+        const Run r = cli({ "calc", "--json", "--allowable-damage", "0.8", "--frequency", "25",
+                              "--target-life", "10", "--target-unit", "hours", "-" },
+            kNewCase + '\n');
+        QCOMPARE(r.status, 0);
+        const QJsonObject a = objectsOf(r.out).value(0)["assessment"].toObject();
+        QVERIFY(same(a["target_life"], 9e5));
+        for (int h = 0; h < 4; ++h) {
+            const QJsonValue f = a["load_factor"].toObject()[kNames[h]];
+            const QJsonValue limit = a["endurance_limit"].toObject()[kNames[h]];
+            QVERIFY2(f.isDouble() && limit.isDouble(), kNames[h]);
+            QVERIFY(f.toDouble() > 1); // the case outlives the target: its loads can rise
+            const double byLoads = lifeWith(c, h, 0.8, f.toDouble(), c.EnduranceLimit);
+            QVERIFY2(std::fabs(byLoads / 9e5 - 1) < 1e-10, kNames[h]);
+            const double byLimit = lifeWith(c, h, 0.8, 1, limit.toDouble());
+            QVERIFY2(std::fabs(byLimit / 9e5 - 1) < 1e-10, kNames[h]);
+        }
+    }
+
+    void targetNotReachable()
+    {
+        const QStringList options = { "--target-life", "1e300", "-" };
+        const QJsonObject a = objectsOf(cli(QStringList { "calc", "--json" } + options, "{}\n").out)
+                                  .value(0)["assessment"]
+                                  .toObject();
+        const QJsonObject palmgren = a["load_factor"].toObject()["palmgren"].toObject();
+        QCOMPARE(palmgren["not_reachable"].toString(), QStringLiteral("out_of_range"));
+        QCOMPARE(palmgren["value"].toDouble(), 1e-6);
+        QCOMPARE(a["load_factor"].toObject()["miner"].toObject()["not_reachable"].toString(),
+            QStringLiteral("jumps_over"));
+
+        const QList<QByteArray> csv
+            = linesOf(cli(QStringList { "calc", "--csv" } + options, "{}\n").out);
+        QCOMPARE(csv.size(), 2);
+        const QList<QByteArray> header = csv[0].split(',');
+        const QList<QByteArray> row = csv[1].split(',');
+        QCOMPARE(row.value(header.indexOf("assessment_load_factor_palmgren")),
+            QByteArray("out_of_range"));
+        QCOMPARE(
+            row.value(header.indexOf("assessment_load_factor_miner")), QByteArray("jumps_over"));
+
+        const QByteArray text = cli(QStringList { "calc" } + options, "{}\n").out;
+        QVERIFY2(text.contains("Load factor f for the target    [-]      not reachable"),
+            text.constData());
+    }
+
+    void csvColumns()
+    {
+        // The CSV's assessment columns hold the JSON's numbers; bearings leave the other three
+        // hypotheses empty, and a refused line keeps the columns.
+        const QStringList options = { "--speed", "3000", "--target-life", "2e6", "--survival", "90",
+            "--scatter", "2", "-" };
+        const QByteArray input = "{}\n" + kBearings + "\n{\"EnduranceLimit\":0}\n";
+        const Run json = cli(QStringList { "calc", "--json" } + options, input);
+        const Run csv = cli(QStringList { "calc", "--csv" } + options, input);
+        QCOMPARE(csv.status, 1);
+        const QList<QByteArray> rows = linesOf(csv.out);
+        QCOMPARE(rows.size(), 4);
+        const QList<QByteArray> header = rows[0].split(',');
+        QCOMPARE(header.back(), QByteArray("error"));
+        QCOMPARE(header.indexOf("assessment_allowable_damage"), header.indexOf("kst") + 1);
+        const QList<QJsonObject> objects = objectsOf(json.out);
+        for (int i = 0; i < 2; ++i) {
+            const QList<QByteArray> row = rows[i + 1].split(',');
+            QCOMPARE(row.size(), header.size());
+            const QJsonObject a = objects[i]["assessment"].toObject();
+            for (const char *group : { "life", "life_hours", "survival_life", "survival_life_hours",
+                     "load_factor", "endurance_limit" }) {
+                for (int h = 0; h < 4; ++h) {
+                    const QByteArray column = QByteArray("assessment_") + group + '_' + kNames[h];
+                    const QByteArray cell = row.value(header.indexOf(column));
+                    const QJsonValue v = a[group].toObject()[kNames[h]];
+                    if (v.isNull())
+                        QVERIFY2(cell.isEmpty(), column.constData());
+                    else if (v.isObject())
+                        QVERIFY2(
+                            cell == v["not_reachable"].toString().toUtf8(), column.constData());
+                    else
+                        QVERIFY2(same(v, cell.toDouble()), column.constData());
+                }
+            }
+            QVERIFY(same(a["survival_factor"],
+                row.value(header.indexOf("assessment_survival_factor")).toDouble()));
+        }
+        QCOMPARE(rows[3].split(',').size(), header.size());
+        QVERIFY(rows[3].endsWith("line 3: Floating point division by zero"));
+    }
+
+    void textRows()
+    {
+        const Run r = cli({ "calc", "--allowable-damage", "2", "--frequency", "25", "--survival",
+                              "90", "--scatter", "1.5", "--target-life", "1e6", "-" },
+            "{\"name\":\"new case\"}\n");
+        QCOMPARE(r.status, 0);
+        const QString expected = QString::fromUtf8(
+            "Static safety factor (to  the max. load)          Kst = 1.714\n"
+            "Assessment: D_allow = 2, P_s = 90 %, T_N = 1.5, target 1e+06 [cyc]\n"
+            "Service life with D_allow       [cyc]         6.293E+6      8.012E+6      7.072E+6  "
+            "    4.592E+6\n"
+            "Service life in hours           [hrs]               70            89            79  "
+            "          51\n"
+            "Service life at P_s             [cyc]         5.138E+6      6.542E+6      5.774E+6  "
+            "     3.75E+6\n"
+            "Service life in hours at P_s    [hrs]               57            73            64  "
+            "          42\n"
+            "Load factor f for the target    [-]             1.4447        1.4655        1.4474  "
+            "      1.3565\n"
+            "Endurance limit for the target  [MPa]           311.49        307.06        310.91  "
+            "      331.75\n"
+            "\n");
+        QVERIFY2(QString::fromUtf8(r.out).endsWith(expected), r.out.constData());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("allowable damage 0")
+            << QStringList { "--allowable-damage", "0" }
+            << "vizo-cli calc: The allowable damage sum must be a finite number greater than 0.";
+        QTest::newRow("a frequency and a speed") << QStringList { "--frequency", "50", "--speed",
+            "3000" } << "vizo-cli calc: Give either a frequency or a speed, not both.";
+        QTest::newRow("survival 100 %") << QStringList { "--survival", "100" }
+                                        << "vizo-cli calc: The survival probability must lie "
+                                           "between 0 % and 100 %, both excluded.";
+        QTest::newRow("scatter below 1") << QStringList { "--scatter",
+            "0.5" } << "vizo-cli calc: The scatter T_N must be a finite number not less than 1.";
+        QTest::newRow("negative target") << QStringList { "--target-life",
+            "-5" } << "vizo-cli calc: The target life must be a finite number greater than 0.";
+        QTest::newRow("a unit without a target")
+            << QStringList { "--target-unit", "hours" } << "--target-unit requires --target-life";
+        QTest::newRow("an unknown unit")
+            << QStringList { "--target-life", "5", "--target-unit", "days" } << "--target-unit";
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const Run r = cli(QStringList { "calc", "--json" } + options + QStringList { "-" }, "{}\n");
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(r.err).startsWith(message), r.err.constData());
+    }
+
+    void refusedByTheCase()
+    {
+        // A rate only fits a spectrum counted in cycles, and hours need a rate there: the cases
+        // that cannot take them are refused, the others assessed.
+        const Run rate = cli({ "calc", "--json", "--frequency", "50", "-" }, kHours + "\n{}\n");
+        QCOMPARE(rate.status, 1);
+        QList<QJsonObject> out = objectsOf(rate.out);
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out[0]["error"].toString(),
+            QStringLiteral(
+                "line 1: A frequency or a speed applies only to a spectrum counted in cycles."));
+        QVERIFY(out[1].contains("assessment"));
+
+        const Run hours
+            = cli({ "calc", "--json", "--target-life", "100", "--target-unit", "hours", "-" },
+                "{}\n" + kHours + "\n");
+        QCOMPARE(hours.status, 1);
+        out = objectsOf(hours.out);
+        QCOMPARE(out.size(), 2);
+        QVERIFY(out[0]["error"].toString().startsWith("line 1: A target life in hours needs"));
+        QVERIFY(out[1]["assessment"].toObject().contains("load_factor"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliAssessment)
+
+#include "tst_cli_assessment.moc"
