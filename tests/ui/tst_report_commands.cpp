@@ -72,10 +72,18 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// The time of a print in its page head, which two prints made a moment apart may not share.
+QString withoutClock(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("Time +- +\\d\\d:\\d\\d:\\d\\d")),
+        QStringLiteral("Time   - hh:mm:ss"));
+}
+
 // The text without any white space: a PDF's text tool spaces the columns its own way, and it
 // may drop a dash of a long rule, so a rule of dashes counts as one.
 QString withoutSpaces(QString text)
 {
+    text = withoutClock(text);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     text.replace(QRegularExpression(QStringLiteral("-{2,}")), QStringLiteral("--"));
     return text;
@@ -457,8 +465,8 @@ void TestReportCommands::pdfHoldsThePrintedReport()
     const auto [got, want] = fromFirstDifference(withoutSpaces(text), withoutSpaces(expected));
     QCOMPARE(got, want);
     QCOMPARE(text.count(QLatin1Char('\f')), printerPages);
-    QCOMPARE(text.split(QLatin1Char('\f')).constFirst().trimmed(),
-        pdfText(printed).split(QLatin1Char('\f')).constFirst().trimmed());
+    QCOMPARE(withoutClock(text.split(QLatin1Char('\f')).constFirst().trimmed()),
+        withoutClock(pdfText(printed).split(QLatin1Char('\f')).constFirst().trimmed()));
 }
 
 void TestReportCommands::withoutPrinterThePdfIsOffered_data()
