@@ -23,63 +23,6 @@
 
 namespace {
 
-// A report file as Save to file writes it.
-void saveReport(const QString &path, CaseData c)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
-}
-
-CaseData newCase()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    return c;
-}
-
-// The first value whose bits differ from the case's, or an empty text.
-QString resultDifference(const QJsonObject &o, const CaseData &c)
-{
-    const auto same = [](const QJsonValue &v, double expected) {
-        return v.isDouble()
-            && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
-    };
-    const char *names[] = { "palmgren", "miner", "haibach", "corten_dolan" };
-    const bool bearings = c.DamageType == '4';
-    const std::pair<const char *, const HypothesisArray *> groups[] = {
-        { "damage", &c.DamageSum },
-        { "equivalent_load", &c.EquivalentLoad },
-        { "relative_equivalent_load", &c.RelEquivalentLoad },
-        { "life", &c.ServiceLife },
-    };
-    for (const auto &[group, values] : groups) {
-        for (int h = 0; h < 4; ++h) {
-            const QJsonValue v = o[group].toObject()[names[h]];
-            const bool hidden = bearings && h > 0;
-            const bool infinite = values == &c.ServiceLife && !(c.DamageSum[h] > 0);
-            if (hidden || infinite ? !v.isNull() : !same(v, (*values)[h]))
-                return QStringLiteral("%1.%2").arg(group, names[h]);
-        }
-    }
-    if (!same(o["kc"], c.EnduranceSafety))
-        return QStringLiteral("kc");
-    if (!same(o["kst"], c.StaticSafety))
-        return QStringLiteral("kst");
-    const QJsonArray levels = o["levels"].toArray();
-    if (levels.size() != c.LevelCount)
-        return QStringLiteral("levels");
-    for (int k = 0; k < c.LevelCount; ++k) {
-        const QJsonObject level = levels[k].toObject();
-        if (!same(level["load"], c.LevelLoads[k]) || !same(level["cycles"], c.ClassCycles[k]))
-            return QStringLiteral("level %1").arg(k + 1);
-        for (int h = 0; h < 4; ++h) {
-            const QJsonValue v = level["damage"].toObject()[names[h]];
-            if (bearings && h > 0 ? !v.isNull() : !same(v, c.LevelDamage[h][k]))
-                return QStringLiteral("level %1 damage %2").arg(k + 1).arg(names[h]);
-        }
-    }
-    return {};
-}
 
 QJsonObject withoutFile(QJsonObject o)
 {

@@ -1,5 +1,6 @@
 // vizo-cli rainflow as a user runs it: the count of a history as JSON and as text, the refusals
 // and their exit statuses, and the report it writes for vizo-cli calc.
+#include "CliRun.h"
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "core/Quantities.h"
@@ -19,40 +20,7 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(VIZO_CLI), arguments);
-    Run r;
-    if (!p.waitForStarted())
-        return r;
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
 QJsonObject objectOf(const QByteArray &out) { return QJsonDocument::fromJson(out).object(); }
-
-QJsonArray numbers(std::initializer_list<double> values)
-{
-    QJsonArray array;
-    for (double v : values)
-        array.append(v);
-    return array;
-}
 
 // The example history of ASTM E1049-85's rainflow counting.
 const QByteArray kAstm = "-2\n1\n-3\n5\n-1\n3\n-4\n4\n-2\n";
@@ -83,57 +51,6 @@ QJsonArray levels(std::initializer_list<std::array<double, 4>> rows)
         array.append(QJsonObject {
             { "load", load }, { "count", count }, { "lower", lower }, { "upper", upper } });
     return array;
-}
-
-void saveReport(const QString &path, CaseData c)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
-}
-
-CaseData newCase()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    c.ShowHypothesis = ShownHypotheses(damageTypeOf(c));
-    return c;
-}
-
-bool sameBits(const QJsonValue &v, double expected)
-{
-    return v.isDouble() && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
-}
-
-// The first result of calc's JSON whose bits differ from the calculated case's, or "".
-QString resultDifference(const QJsonObject &o, const CaseData &c)
-{
-    const char *names[] = { "palmgren", "miner", "haibach", "corten_dolan" };
-    const std::pair<const char *, const HypothesisArray *> groups[] = {
-        { "damage", &c.DamageSum },
-        { "equivalent_load", &c.EquivalentLoad },
-        { "life", &c.ServiceLife },
-    };
-    for (const auto &[group, values] : groups) {
-        for (int h = 0; h < 4; ++h) {
-            const QJsonValue v = o[group].toObject()[names[h]];
-            const bool hidden = !c.ShowHypothesis[h];
-            const bool infinite = values == &c.ServiceLife && !(c.DamageSum[h] > 0);
-            if (hidden || infinite ? !v.isNull() : !sameBits(v, (*values)[h]))
-                return QStringLiteral("%1.%2").arg(group, names[h]);
-        }
-    }
-    if (!sameBits(o["kc"], c.EnduranceSafety) || !sameBits(o["kst"], c.StaticSafety))
-        return QStringLiteral("safety");
-    const QJsonArray levels = o["levels"].toArray();
-    if (levels.size() != c.LevelCount)
-        return QStringLiteral("levels");
-    for (int k = 0; k < c.LevelCount; ++k) {
-        const QJsonObject level = levels[k].toObject();
-        if (!sameBits(level["load"], c.LevelLoads[k])
-            || !sameBits(level["cycles"], c.ClassCycles[k]))
-            return QStringLiteral("level %1").arg(k + 1);
-    }
-    return {};
 }
 
 } // namespace
