@@ -289,15 +289,23 @@ void CalculateCase(CaseData &c)
     Pass<Checked>::run(c);
 }
 
+std::optional<std::string> Calculate(CaseData &c)
+{
+    if (std::optional<std::string> incomplete = IncompleteLevels(c))
+        return incomplete;
+    try {
+        CalculateCase(c);
+    } catch (const ArithmeticError &e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
 bool CalculateOrClear(CaseData &c)
 {
     ClearResults(c);
-    if (IncompleteLevels(c))
-        return false;
-    try {
-        CalculateCase(c);
-    } catch (const ArithmeticError &) {
-        // What the engine wrote before the fault belongs to no finished calculation.
+    if (Calculate(c)) {
+        // What the engine wrote before a fault belongs to no finished calculation.
         ClearResults(c);
         return false;
     }

@@ -3,7 +3,9 @@
 
 #include "core/Global.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 // An arithmetic fault of the engine. what() is exactly "Invalid floating point operation",
 // "Floating point division by zero" or "Floating point overflow".
@@ -21,3 +23,8 @@ void CalculateCase(CaseData &c);
 // the results of a new case (ClearResults). Either way nothing of an earlier case's results is
 // left, not even on the levels above the level count.
 bool CalculateOrClear(CaseData &c);
+
+// Calculation's own way: the completeness check, then the engine. nullopt when the case was
+// calculated, else the message Calculation shows (the completeness message or the engine's
+// error); what the engine wrote before a fault stays, as in CalculateCase.
+std::optional<std::string> Calculate(CaseData &c);

@@ -72,38 +72,11 @@ struct Batch {
     }
 };
 
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::optional<std::string_view> viewOf(const std::optional<std::string> &text)
 {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-// The completeness check of the main window's Calculation, then the engine; the message of a
-// refusal.
-std::optional<std::string> calculate(CaseData &c)
-{
-    if (std::optional<std::string> incomplete = IncompleteLevels(c))
-        return incomplete;
-    try {
-        CalculateCase(c);
-    } catch (const ArithmeticError &e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
-}
 
 class Runner {
 public:
@@ -251,7 +224,7 @@ public:
                 // A message goes out between the results it comes between.
                 writeOut(out(unwritten, o.outEnd));
                 unwritten = o.outEnd;
-                if (!writeAll(m_errFd, err))
+                if (!WriteAll(m_errFd, err))
                     m_outputFailed = true;
             }
             outStart = o.outEnd;
@@ -298,7 +271,7 @@ private:
 
     void finish(Batch &b, const InputName &name, CaseData &c)
     {
-        if (const std::optional<std::string> error = calculate(c)) {
+        if (const std::optional<std::string> error = Calculate(c)) {
             record(b, name, nullptr, *error);
             return;
         }
@@ -325,7 +298,7 @@ private:
 
     void writeOut(std::string_view text)
     {
-        if (!m_outputFailed && !writeAll(m_outFd, text))
+        if (!m_outputFailed && !WriteAll(m_outFd, text))
             m_outputFailed = true;
     }
 
@@ -543,7 +516,7 @@ bool CalculateLines(int inFd, const BatchOptions &options, int outFd, int errFd)
     if (!read) {
         const std::string message = std::string("vizo-cli: standard input cannot be read: ")
             + std::strerror(readError) + "\n";
-        writeAll(errFd, message);
+        WriteAll(errFd, message);
     }
     return read && runner.succeeded();
 }

@@ -243,18 +243,6 @@ CaseData newCase()
     return c;
 }
 
-// The main window's Calculation, which Save to file waits for.
-std::optional<std::string> calculate(CaseData &c)
-{
-    if (std::optional<std::string> incomplete = IncompleteLevels(c))
-        return incomplete;
-    try {
-        CalculateCase(c);
-    } catch (const ArithmeticError &e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -383,7 +371,7 @@ int RainflowCommand::run(const std::pair<std::string, std::string> &reportDateAn
         }
         if (std::optional<std::string> refusal = TakeCountedSpectrum(c, result))
             return fail({ m_file, *refusal });
-        if (std::optional<std::string> refusal = calculate(c))
+        if (std::optional<std::string> refusal = Calculate(c))
             return fail({ m_case.empty() ? m_file : m_case, *refusal });
         if (std::optional<std::string> error
             = ReportFolder::write(m_report, c, reportDateAndTime.first, reportDateAndTime.second))

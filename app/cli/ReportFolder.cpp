@@ -10,20 +10,6 @@
 
 namespace {
 
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 ReportFolder::ReportFolder(std::string path)
@@ -64,7 +50,7 @@ std::optional<std::string> ReportFolder::write(
     const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1)
         + ".vizo-cli-" + std::to_string(::getpid()) + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && writeAll(fd, text.str());
+    bool ok = fd >= 0 && WriteAll(fd, text.str());
     int error = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;
@@ -79,4 +65,18 @@ std::optional<std::string> ReportFolder::write(
     if (fd >= 0)
         ::unlink(temporary.c_str());
     return "the report cannot be written to " + path + ": " + std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }

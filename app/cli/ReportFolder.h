@@ -5,7 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+
+// Writes all of `text` to the descriptor, going on after an interrupted or short write; false
+// on an error.
+bool WriteAll(int fd, std::string_view text);
 
 class ReportFolder {
 public:

@@ -64,14 +64,20 @@ std::string timeText()
     return QLocale().toString(QTime::currentTime(), longTimeFormatWithoutZone()).toStdString();
 }
 
-// Neither filter nor default extension: the name is used exactly as chosen.
-QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &last)
+// Without a filter and a default extension the name is used exactly as chosen (reports have
+// no suffix of their own).
+QString chooseFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &last,
+    const QString &filter = {}, const QString &suffix = {})
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
     dialog.setSizeGripEnabled(true);
     if (!last.isEmpty())
         dialog.selectFile(last);
@@ -85,17 +91,8 @@ constexpr const char *kNoPrinter = "The report cannot be printed: no printer is 
 // The PDF's own dialog: a name typed without a suffix gets ".pdf".
 QString choosePdfFile(QWidget *parent, const QString &last)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setSizeGripEnabled(true);
-    if (!last.isEmpty())
-        dialog.selectFile(last);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chooseFile(parent, QFileDialog::AcceptSave, last, QStringLiteral("PDF files (*.pdf)"),
+        QStringLiteral("pdf"));
 }
 
 // The name the PDF dialog offers: the last PDF of the run, else the saved report's name with

@@ -35,16 +35,6 @@ constexpr int kColumnWidth = 112;
 constexpr int kFirstRowY = 236;
 constexpr int kRowStep = 26;
 
-QLabel *label(
-    QWidget *parent, const QString &name, int x, int y, int width, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, width, 20);
-    // Plain, so that the leading blanks of the fixed-format numbers stay.
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 QLineEdit *field(QWidget *parent, const QString &name, int y, const QString &text)
 {
@@ -106,7 +96,7 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     setWindowTitle(QStringLiteral("Assessment"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    label(this, {}, kCaptionX, 16, 210, QStringLiteral("Allowable damage sum D_allow [-]"));
+    vizo::plainLabel(this, {}, kCaptionX, 16, 210, QStringLiteral("Allowable damage sum D_allow [-]"));
     m_allowable = field(this, QStringLiteral("AllowableEdit"), 15, QStringLiteral("1"));
 
     m_rateKind = new QComboBox(this);
@@ -116,12 +106,12 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     m_rate = field(this, QStringLiteral("RateEdit"), 45, {});
     m_rate->setPlaceholderText(QStringLiteral("none"));
 
-    label(this, {}, kCaptionX, 76, 210, QStringLiteral("Target life"));
+    vizo::plainLabel(this, {}, kCaptionX, 76, 210, QStringLiteral("Target life"));
     m_target = field(this, QStringLiteral("TargetEdit"), 75, {});
     m_target->setPlaceholderText(QStringLiteral("none"));
-    m_targetUnit = label(this, QStringLiteral("TargetUnit"), kFieldX + kFieldWidth + 8, 76, 60);
+    m_targetUnit = vizo::plainLabel(this, QStringLiteral("TargetUnit"), kFieldX + kFieldWidth + 8, 76, 60);
 
-    label(this, {}, kCaptionX, 106, 210, QStringLiteral("Survival probability P_s [%]"));
+    vizo::plainLabel(this, {}, kCaptionX, 106, 210, QStringLiteral("Survival probability P_s [%]"));
     m_survival = new QComboBox(this);
     m_survival->setObjectName(QStringLiteral("SurvivalCombo"));
     m_survival->setEditable(true);
@@ -130,11 +120,11 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
         QStringLiteral("99.9") });
     m_survival->setGeometry(kFieldX, 105, kFieldWidth, 22);
 
-    label(this, {}, kCaptionX, 136, 210, QStringLiteral("Scatter T_N [-]"));
+    vizo::plainLabel(this, {}, kCaptionX, 136, 210, QStringLiteral("Scatter T_N [-]"));
     m_scatter = field(this, QStringLiteral("ScatterEdit"), 135, QStringLiteral("1"));
 
     // In the window rather than a box: it changes with every key typed.
-    m_refusal = label(this, QStringLiteral("Refusal"), kCaptionX, 170, 720);
+    m_refusal = vizo::plainLabel(this, QStringLiteral("Refusal"), kCaptionX, 170, 720);
     m_refusal->setGeometry(kCaptionX, 166, 720, 34);
     m_refusal->setWordWrap(true);
     QPalette red = m_refusal->palette();
@@ -144,17 +134,17 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     const QFont bold = vizo::uiFont(vizo::FontFace::Arial, 13, true);
     for (int h = 0; h < 4; ++h) {
         m_headers[h]
-            = label(this, QStringLiteral("Header%1").arg(QLatin1String(kHypothesisNames[h])),
+            = vizo::plainLabel(this, QStringLiteral("Header%1").arg(QLatin1String(kHypothesisNames[h])),
                 kColumnX[h], kFirstRowY - 28, kColumnWidth, QString::fromLatin1(kHeaderTexts[h]));
         m_headers[h]->setFont(bold);
     }
     for (int r = 0; r < 5; ++r) {
         const int y = kFirstRowY + r * kRowStep;
-        label(this, {}, kCaptionX, y, 190, QString::fromLatin1(kRowCaptions[r]));
-        m_rowUnits[r] = label(this, {}, kUnitX, y, 50);
+        vizo::plainLabel(this, {}, kCaptionX, y, 190, QString::fromLatin1(kRowCaptions[r]));
+        m_rowUnits[r] = vizo::plainLabel(this, {}, kUnitX, y, 50);
         for (int h = 0; h < 4; ++h)
             m_answers[r][h]
-                = label(this, QLatin1String(kRowNames[r]) + QLatin1String(kHypothesisNames[h]),
+                = vizo::plainLabel(this, QLatin1String(kRowNames[r]) + QLatin1String(kHypothesisNames[h]),
                     kColumnX[h], y, kColumnWidth);
     }
     m_rowUnits[1]->setText(QStringLiteral("[hrs]"));

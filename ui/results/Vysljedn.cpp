@@ -29,16 +29,6 @@ constexpr int kSafetyValueX = 356;
 // Wide enough for any factor; the warning, shown only below 1, never meets a long one.
 constexpr int kSafetyValueWidth = 120;
 
-QLabel *label(
-    QWidget *parent, const QString &name, int x, int y, int width, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, width, 20);
-    // Plain, so that the leading blanks of the fixed-format numbers stay.
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 // A symbol with its subscript, e.g. D with c.
 QString symbol(const QString &letter, const QString &subscript, const QString &tail = {})
@@ -48,7 +38,7 @@ QString symbol(const QString &letter, const QString &subscript, const QString &t
 
 QLabel *symbolLabel(QWidget *parent, int x, int y, int width, const QString &text)
 {
-    QLabel *l = label(parent, {}, x, y, width);
+    QLabel *l = vizo::plainLabel(parent, {}, x, y, width);
     l->setTextFormat(Qt::RichText);
     l->setText(text);
     return l;
@@ -89,12 +79,12 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         { 173, kLifeRowCaption, "L", "c", 27, &m_life },
     };
     for (const RowPlace &row : rows) {
-        QLabel *caption = label(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
+        QLabel *caption = vizo::plainLabel(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
         QLabel *sym = symbolLabel(this, kSymbolX, row.y, 40,
             symbol(QString::fromLatin1(row.letter), QString::fromLatin1(row.subscript)));
-        QLabel *unit = label(this, {}, kUnitX, row.y, 42, QStringLiteral("[-]"));
+        QLabel *unit = vizo::plainLabel(this, {}, kUnitX, row.y, 42, QStringLiteral("[-]"));
         for (int h = 0; h < 4; ++h)
-            (*row.values)[h] = label(
+            (*row.values)[h] = vizo::plainLabel(
                 this, QStringLiteral("Label%1").arg(row.firstLabel + h), kColumnX[h], row.y, 100);
         if (row.values == &m_equivalent) {
             caption->setObjectName(QStringLiteral("EquivalentCaption"));
@@ -109,15 +99,15 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         }
     }
 
-    Label17 = label(this, QStringLiteral("Label17"), kCaptionX, 247, kSafetyCaptionWidth);
+    Label17 = vizo::plainLabel(this, QStringLiteral("Label17"), kCaptionX, 247, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 247, 40,
         symbol(QStringLiteral("K"), QStringLiteral("c"), QStringLiteral(" =")));
-    Label39 = label(this, QStringLiteral("Label39"), kSafetyValueX, 247, kSafetyValueWidth);
-    Label20 = label(this, QStringLiteral("Label20"), kCaptionX, 277, kSafetyCaptionWidth);
+    Label39 = vizo::plainLabel(this, QStringLiteral("Label39"), kSafetyValueX, 247, kSafetyValueWidth);
+    Label20 = vizo::plainLabel(this, QStringLiteral("Label20"), kCaptionX, 277, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 277, 40,
         symbol(QStringLiteral("K"), QStringLiteral("st"), QStringLiteral(" =")));
-    Label40 = label(this, QStringLiteral("Label40"), kSafetyValueX, 277, kSafetyValueWidth);
-    Label42 = label(this, QStringLiteral("Label42"), 397, 277, 300);
+    Label40 = vizo::plainLabel(this, QStringLiteral("Label40"), kSafetyValueX, 277, kSafetyValueWidth);
+    Label42 = vizo::plainLabel(this, QStringLiteral("Label42"), 397, 277, 300);
 
     struct ButtonPlace {
         const char *name;

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -644,6 +645,16 @@ QAction *addCopyTable(QWidget *window, std::function<QString()> table)
     window->addAction(copy);
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
     return copy;
+}
+
+QLabel *plainLabel(
+    QWidget *parent, const QString &name, int x, int y, int width, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, width, 20);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 } // namespace vizo

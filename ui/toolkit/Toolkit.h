@@ -20,6 +20,7 @@
 class QAbstractButton;
 class QAction;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -171,6 +172,10 @@ void clickOnEnter(QAbstractButton *button);
 // text `table` gives, tab-separated cells, on the clipboard, so it pastes into a spreadsheet as
 // cells. The action is the window's child, named "CopyTable".
 QAction *addCopyTable(QWidget *window, std::function<QString()> table);
+
+// A label of plain text (so that the leading blanks of fixed-format numbers stay), 20 px high.
+QLabel *plainLabel(
+    QWidget *parent, const QString &name, int x, int y, int width, const QString &text = {});
 
 // ---- Fonts and frames ----------------------------------------------------------------------
 
