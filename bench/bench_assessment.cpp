@@ -1,5 +1,6 @@
 // Speed of the assessment: the lives alone, and with a target life, which searches a load factor
 // and an endurance limit for each hypothesis.
+#include "Cases.h"
 #include "core/Assessment.h"
 #include "core/Engine.h"
 
@@ -9,13 +10,7 @@ namespace {
 
 CaseData twentyLevels()
 {
-    CaseData c {};
-    ResetCaseData(c);
-    c.LevelCount = 20;
-    for (int k = 0; k < 20; ++k) {
-        c.InputLoads[k] = 250 + 25 * k; // both sides of the endurance limit
-        c.InputCycles[k] = 2e6 - 99000.0 * k;
-    }
+    CaseData c = twentyLevelCase();
     c.SpectrumLength = c.InputCycles[0];
     CalculateCase(c);
     return c;

@@ -1,4 +1,5 @@
 // Speed of the calculation core: one engine run and single number texts.
+#include "Cases.h"
 #include "core/Engine.h"
 #include "core/NumberText.h"
 
@@ -12,17 +13,7 @@
 
 namespace {
 
-CaseData twentyLevels()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    c.LevelCount = 20;
-    for (int k = 0; k < 20; ++k) {
-        c.InputLoads[k] = 250 + 25 * k; // both sides of the endurance limit
-        c.InputCycles[k] = 2e6 - 99000.0 * k;
-    }
-    return c;
-}
+CaseData twentyLevels() { return twentyLevelCase(); }
 
 void BM_CalculateDefaultCase(benchmark::State &state)
 {

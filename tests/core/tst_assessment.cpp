@@ -1,5 +1,6 @@
 // The assessment: lives with an allowable damage sum, in hours and at a survival probability, the
 // searched load factor and endurance limit, and the refusals.
+#include "Cases.h"
 #include "core/Assessment.h"
 #include "core/Engine.h"
 
@@ -63,13 +64,6 @@ CaseData calculated(CaseData c)
     return c;
 }
 
-CaseData defaultCase()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    return calculated(c);
-}
-
 // One level of 600 over 80000 cycles on the default curve (σc 450, Nc 3e6, w 5, h 9): every
 // hypothesis has a closed form here.
 CaseData oneLevelCase(bool absolute = true)
@@ -84,15 +78,9 @@ CaseData oneLevelCase(bool absolute = true)
     return calculated(c);
 }
 
-CaseData twentyLevelCase()
+CaseData calculatedTwentyLevels()
 {
-    CaseData c {};
-    ResetCaseData(c);
-    c.LevelCount = 20;
-    for (int k = 0; k < 20; ++k) {
-        c.InputLoads[k] = 250 + 25 * k; // both sides of the endurance limit
-        c.InputCycles[k] = 2e6 - 99000.0 * k;
-    }
+    CaseData c = twentyLevelCase();
     c.SpectrumLength = c.InputCycles[0];
     return calculated(c);
 }
@@ -273,7 +261,7 @@ private slots:
     void allowableDamageScalesTheLife()
     {
         QFETCH(double, allowable);
-        const CaseData c = twentyLevelCase();
+        const CaseData c = calculatedTwentyLevels();
         AssessmentInput in;
         in.allowableDamage = allowable;
         const Assessment a = Assess(c, in);
@@ -329,7 +317,7 @@ private slots:
         QFETCH(double, frequency);
         QFETCH(double, speed);
         QFETCH(double, cyclesPerHour);
-        CaseData c = defaultCase();
+        CaseData c = calculatedDefault();
         c.AxisQuantity = axis;
         AssessmentInput in;
         if (frequency > 0)
@@ -406,7 +394,7 @@ private slots:
         QFETCH(double, factor);
         QVERIFY_CLOSE(SurvivalFactor(percent, scatter), factor, 2e-15);
 
-        const CaseData c = defaultCase();
+        const CaseData c = calculatedDefault();
         AssessmentInput in;
         in.survivalPercent = percent;
         in.scatter = scatter;
@@ -534,7 +522,7 @@ private slots:
         CaseData c {};
         ResetCaseData(c);
         if (shape == 1) {
-            c = twentyLevelCase();
+            c = calculatedTwentyLevels();
         } else if (shape == 2) {
             c.CumulativeInput = false;
             c.AbsoluteInput = false;
@@ -604,7 +592,7 @@ private slots:
         QFETCH(double, target);
         QFETCH(double, factorEnd);
         QFETCH(SearchOutcome, minerOutcome);
-        const CaseData c = defaultCase();
+        const CaseData c = calculatedDefault();
         const Assessment a = Assess(c, withTarget(target));
         for (int h = 0; h < 4; ++h) {
             const SearchResult &f = a.hypotheses[h].loadFactor;
@@ -689,7 +677,7 @@ private slots:
         QFETCH(double, frequency);
         QFETCH(double, speed);
         QFETCH(double, axisTarget);
-        CaseData c = defaultCase();
+        CaseData c = calculatedDefault();
         c.AxisQuantity = axis;
         AssessmentInput hours = withTarget(100);
         hours.targetUnit = TargetUnit::Hours;
@@ -725,7 +713,7 @@ private slots:
     void refusals()
     {
         QFETCH(int, row);
-        CaseData c = defaultCase();
+        CaseData c = calculatedDefault();
         AssessmentInput in;
         kRefusalRows[row].spoil(c, in);
         const std::optional<std::string> message = ValidateAssessment(c, in);
@@ -744,7 +732,7 @@ private slots:
         } else {
             bool taken = false;
             for (const char axis : { 'C', 'H' }) {
-                CaseData other = defaultCase();
+                CaseData other = calculatedDefault();
                 other.AxisQuantity = axis;
                 taken = taken || !ValidateAssessment(other, in);
             }
@@ -762,7 +750,7 @@ private slots:
     void accepted()
     {
         QFETCH(int, row);
-        CaseData c = defaultCase();
+        CaseData c = calculatedDefault();
         AssessmentInput in;
         kAcceptedRows[row].set(c, in);
         const std::optional<std::string> message = ValidateAssessment(c, in);
