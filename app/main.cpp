@@ -1,8 +1,8 @@
 // VIZO: fatigue service life by the Palmgren, Miner, Haibach and Corten-Dolan hypotheses.
 #include "core/Global.h"
 #include "main/Program.h"
-#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
+#include "toolkit/Toolkit.h"
 
 #include <QTimer>
 
@@ -19,9 +19,8 @@ int main(int argc, char **argv)
     CreateForms(g_case, forms);
     forms.Form1->show();
     // Once the window is up, so that a refused file's box stands over it.
-    QTimer::singleShot(0, forms.Form1, vizo::guarded([&forms] {
-        OpenFileFromArguments(forms, QCoreApplication::arguments());
-    }));
+    QTimer::singleShot(0, forms.Form1,
+        vizo::guarded([&forms] { OpenFileFromArguments(forms, QCoreApplication::arguments()); }));
     const int result = vizo::Application::exec();
     DeleteForms(forms);
     return result;

@@ -3,8 +3,8 @@
 // with --child), as a user starting VIZO gets; the parent prints the median and the worst.
 #include "core/Global.h"
 #include "main/Program.h"
-#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
+#include "toolkit/Toolkit.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -6,8 +6,7 @@ namespace {
 
 constexpr const char *kSigma = "\u03C3";
 
-template <typename Rows, typename Key>
-auto find(const Rows &rows, Key key) -> decltype(&rows[0])
+template <typename Rows, typename Key> auto find(const Rows &rows, Key key) -> decltype(&rows[0])
 {
     const auto it = std::find_if(rows.begin(), rows.end(), key);
     return it == rows.end() ? nullptr : &*it;

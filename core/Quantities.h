@@ -66,8 +66,8 @@ struct DamageTypeInfo {
     const char *staticHint; // the hint under the static row
     const char *diagramStaticSubscript; // nullptr: by material
     const char *spectrumLoadSymbol; // the grid's load letter for force; nullptr: the quantity's
-    std::optional<double> enduranceLimit, baseCycles, exponent, haibachExponent,
-        cortenDolanFactor, staticStrength, relativeStaticFactor;
+    std::optional<double> enduranceLimit, baseCycles, exponent, haibachExponent, cortenDolanFactor,
+        staticStrength, relativeStaticFactor;
     std::optional<double> fixedHaibachExponent; // set also for a case read from a file
 };
 extern const std::array<DamageTypeInfo, 4> kDamageTypes; // '1' .. '4'

@@ -91,7 +91,10 @@ bool MultiplyGridCycles(CaseData &c, double f)
     return true;
 }
 
-bool MinerLifeInfinite(const CaseData &c) { return c.EnduranceLimit > c.LevelLoads[LevelsOf(c) - 1]; }
+bool MinerLifeInfinite(const CaseData &c)
+{
+    return c.EnduranceLimit > c.LevelLoads[LevelsOf(c) - 1];
+}
 
 std::optional<std::string> IncompleteLevels(const CaseData &c)
 {

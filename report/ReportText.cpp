@@ -27,9 +27,9 @@ constexpr std::array<TypeTexts, 4> kTypes = { {
     { "  Endurance limit  SigmaHlim = ", "  Endurance limit  SigmaHlim = ", "  NHlim = ",
         "  NHlim = ", "  Exponent              qH = ", "  Exponent                   qH = " },
     // " pro C" on paper is kept as users and saved reports know it.
-    { "  Basic dynamic load rating    C  = ",
-        "  Basic dynamic load rating  C = ", " for C    Nc = ", " pro C  Nc = ",
-        "  Exponent                     p  = ", "  Exponent                    p = " },
+    { "  Basic dynamic load rating    C  = ", "  Basic dynamic load rating  C = ",
+        " for C    Nc = ", " pro C  Nc = ", "  Exponent                     p  = ",
+        "  Exponent                    p = " },
 } };
 
 // The report goes by the unit texts, as the switches of the main window set them; a text that
@@ -169,7 +169,7 @@ std::vector<std::string> BuildReportLines(CaseData &c, ReportLayout layout,
     b.add(pick("  Spectrum length  Ls = ", "  Spectrum length          Ls = ")
         + (axisUnitCode(c.AxisUnitText) == kAxisQuantities[0].fileCode
                 ? FormatExponent(c.SpectrumLength)
-                                     : FormatFixed(c.SpectrumLength, 1, 0)));
+                : FormatFixed(c.SpectrumLength, 1, 0)));
     b.add("");
     b.add(print ? std::string("   Level      Axis y    Axis x")
                 : "   Level    Axis y " + c.LoadUnitText + "   Axis x" + c.AxisUnitText);

@@ -77,7 +77,6 @@ std::optional<std::string_view> viewOf(const std::optional<std::string> &text)
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-
 class Runner {
 public:
     Runner(const BatchOptions &options, int outFd, int errFd)

@@ -243,7 +243,6 @@ CaseData newCase()
     return c;
 }
 
-
 } // namespace
 
 std::optional<std::string> TakeCountedSpectrum(CaseData &c, const RainflowResult &r)

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 QJsonObject withoutFile(QJsonObject o)
 {
     o.remove("file");

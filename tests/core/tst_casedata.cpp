@@ -5,7 +5,7 @@
 
 namespace {
 
-void verifyDefaults(const CaseData& c)
+void verifyDefaults(const CaseData &c)
 {
     QCOMPARE(c.DamageType, '1');
     QCOMPARE(c.LoadQuantity, 'P');

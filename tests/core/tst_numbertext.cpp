@@ -13,12 +13,12 @@ namespace {
 enum class Form { Fixed, Exponent, Large };
 
 struct FormatRow {
-    const char* name;
+    const char *name;
     Form form;
     double value;
     int width;
     int decimals;
-    const char* text;
+    const char *text;
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -93,7 +93,7 @@ const FormatRow kFormatRows[] = {
     { "B(5) spectrum length 200000", Form::Large, 200000, 5, 0, "2E+5" },
 };
 
-std::string format(const FormatRow& row)
+std::string format(const FormatRow &row)
 {
     switch (row.form) {
     case Form::Fixed:
@@ -139,7 +139,7 @@ private slots:
         std::locale::global(std::locale("de_DE.UTF-8"));
         QCOMPARE(std::localeconv()->decimal_point, ",");
 
-        for (const FormatRow& row : kFormatRows)
+        for (const FormatRow &row : kFormatRows)
             QCOMPARE(QString::fromStdString(format(row)), QString::fromLatin1(row.text));
         QVERIFY(ReadNumber("4.5e2") == 450.0);
         QVERIFY(ReadNumber("  -0.125") == -0.125);

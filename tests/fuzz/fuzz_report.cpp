@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <sstream>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     CaseData c {};
     ResetCaseData(c);
     try {
-        ParseReport(std::string(reinterpret_cast<const char*>(data), size), c);
-    } catch (const ReportError&) {
+        ParseReport(std::string(reinterpret_cast<const char *>(data), size), c);
+    } catch (const ReportError &) {
         return 0;
     }
     // What the reader accepts, every other part of the program may index by.
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetCaseData(again);
     try {
         ParseReport(out.str(), again);
-    } catch (const ReportError&) {
+    } catch (const ReportError &) {
     }
     return 0;
 }

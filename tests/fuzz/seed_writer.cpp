@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::cerr << "usage: seed_writer <corpus folder>\n";

@@ -3,11 +3,11 @@
 
 #include "core/Global.h"
 #include "forms/Forms.h"
-#include "toolkit/Toolkit.h"
 #include "main/Uvod.h"
 #include "results/Graf1.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
+#include "toolkit/Toolkit.h"
 
 #include <QApplication>
 #include <QDialog>

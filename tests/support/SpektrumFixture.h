@@ -5,9 +5,9 @@
 
 #include "core/Global.h"
 #include "forms/Forms.h"
-#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/SpektrumF.h"
+#include "toolkit/Toolkit.h"
 
 #include <QLabel>
 #include <QLineEdit>

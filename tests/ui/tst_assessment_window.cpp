@@ -1,5 +1,6 @@
 // The assessment window: its answers are the assessment's own, follow each key typed, give way
 // to a refusal, and the results window opens it.
+#include "UiTestMain.h"
 #include "core/Assessment.h"
 #include "core/Engine.h"
 #include "core/Global.h"
@@ -9,7 +10,6 @@
 #include "results/Graf1.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"
-#include "UiTestMain.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "core/Engine.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
+#include "main/Program.h"
 #include "report/ReportFile.h"
 #include "report/Soubory.h"
-#include "main/Program.h"
 #include "results/Vysljedn.h"
 
 #include <QFileDialog>

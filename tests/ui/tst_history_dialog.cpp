@@ -1,9 +1,9 @@
 // The spectrum from a load history: preview, count on the worker, Cancel, errors, the handover
 // into the direct-entry grid and the offer to switch a case in hours or kilometres to cycles.
-#include "UiTestMain.h"
 #include "Cases.h"
 #include "MainWindowFixture.h"
 #include "SpektrumFixture.h" // first: it sets how test clicks reach the windows
+#include "UiTestMain.h"
 
 #include "spectrum/HistoryDialog.h"
 #include "toolkit/Painting.h"

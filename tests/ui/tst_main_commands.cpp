@@ -1,8 +1,8 @@
 // The main window's Data from file, Save to file and Print: what they write after a load, and
 // their errors in the general error report.
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
-#include "UiTestMain.h"
 #include "MainWindowFixture.h"
+#include "UiTestMain.h"
 
 #include "ReportFixtures.h"
 #include "commands/ReportCommands.h"

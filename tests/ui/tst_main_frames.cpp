@@ -19,8 +19,8 @@ const bool kScaled = [] {
 
 // True when the device-pixel band around a logical edge holds a pixel of the frame's colour at
 // nearly every step along the side: the window's own background is everywhere else.
-bool sideDrawn(const QImage &image, const QColor &background, double dpr, bool vertical,
-    int edge, int from, int to)
+bool sideDrawn(const QImage &image, const QColor &background, double dpr, bool vertical, int edge,
+    int from, int to)
 {
     const int centre = int(std::lround(edge * dpr));
     int missing = 0;

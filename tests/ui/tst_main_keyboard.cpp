@@ -29,11 +29,11 @@ void TestMainKeyboard::tabFollowsTheScreen()
     TForm1 &w = m.w();
     w.setSaveAndPrintEnabled(true);
     const QList<QWidget *> expected { w.RadioButton(1), w.RadioButton(2), w.RadioButton(3),
-        w.RadioButton(4), w.RadioButton(10), w.RadioButton(11), w.RadioButton(12),
-        w.RadioButton(5), w.RadioButton(6), w.RadioButton(7), w.Button(4), w.Button(5),
-        w.Button(8), w.Edit(1), w.Edit(2), w.Edit(3), w.Edit(4), w.Edit(5), w.Button(1),
-        w.RadioButton(13), w.RadioButton(14), w.Edit(6), w.RadioButton(8), w.RadioButton(9),
-        w.Button(2), w.Button(3) };
+        w.RadioButton(4), w.RadioButton(10), w.RadioButton(11), w.RadioButton(12), w.RadioButton(5),
+        w.RadioButton(6), w.RadioButton(7), w.Button(4), w.Button(5), w.Button(8), w.Edit(1),
+        w.Edit(2), w.Edit(3), w.Edit(4), w.Edit(5), w.Button(1), w.RadioButton(13),
+        w.RadioButton(14), w.Edit(6), w.RadioButton(8), w.RadioButton(9), w.Button(2),
+        w.Button(3) };
     // The focus chain as Tab walks it, from the first control; Button6 is hidden.
     QList<QWidget *> chain;
     QWidget *at = w.RadioButton(1);

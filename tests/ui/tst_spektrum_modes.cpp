@@ -22,7 +22,6 @@ QStringList texts(const SpektrumFixture &fx, int first, int count)
     return out;
 }
 
-
 } // namespace
 
 class TestSpektrumModes : public QObject {

@@ -1,11 +1,11 @@
 // The formula window driven as a user drives it: field checks, table, Ok, Esc, Help, keys.
 #include "core/Global.h"
-#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SchemaCumulative.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
+#include "toolkit/Toolkit.h"
 
 #include "UiTestMain.h"
 

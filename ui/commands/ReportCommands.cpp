@@ -1,17 +1,17 @@
 #include "commands/ReportCommands.h"
 
 #include "core/Global.h"
-#include "toolkit/Toolkit.h"
 #include "report/Codepage.h"
 #include "report/PrintLayout.h"
 #include "report/ReportFile.h"
 #include "report/Soubory.h"
+#include "toolkit/Toolkit.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>

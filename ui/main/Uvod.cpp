@@ -1,31 +1,31 @@
 #include "main/Uvod.h"
 
+#include "commands/ReportCommands.h"
 #include "core/Engine.h"
 #include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "toolkit/FieldText.h"
-#include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
-#include "commands/ReportCommands.h"
 #include "results/Vysljedn.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
+#include "toolkit/FieldText.h"
+#include "toolkit/Toolkit.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -52,7 +52,6 @@ QFont labelFont(LabelRole role)
     }
     return vizo::uiFont(FontFace::SansSerif, 12);
 }
-
 
 // The label that names each field, Edit1 .. Edit6.
 constexpr int kFieldLabels[kEditCount] = { 17, 19, 5, 7, 8, 9 };
@@ -223,8 +222,8 @@ void TForm1::writeFields(int exponentWidth, int exponentDecimals, bool rewriteEd
     if (rewriteEdit5)
         show(Edit(5), FormatFixed(m_case.CortenDolanFactor, 3, 1));
     const bool relative = damageTypeOf(m_case).relativeStatic;
-    show(Edit(6),
-        FormatFixed(relative ? m_case.RelativeStaticFactor : m_case.StaticStrength, 5, 1));
+    show(
+        Edit(6), FormatFixed(relative ? m_case.RelativeStaticFactor : m_case.StaticStrength, 5, 1));
 }
 
 void TForm1::refreshFromCase()

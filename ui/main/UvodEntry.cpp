@@ -1,8 +1,8 @@
 // The main window's curve fields: their checks on leave and Enter, and the hidden trigger.
 #include "main/Uvod.h"
 
-#include "core/Global.h"
 #include "core/EntryChecks.h"
+#include "core/Global.h"
 #include "core/NumberText.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"

@@ -4,12 +4,12 @@
 
 #include "core/Global.h"
 #include "core/Quantities.h"
-#include "toolkit/FieldText.h"
-#include "toolkit/Toolkit.h"
 #include "main/UvodTables.h"
 #include "results/Graf1.h"
 #include "spectrum/SpektrumF.h"
 #include "spectrum/SpektrumpF.h"
+#include "toolkit/FieldText.h"
+#include "toolkit/Toolkit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,7 +21,6 @@
 using namespace uvod;
 
 namespace {
-
 
 void place(QLabel *label, const char *utf8, int x)
 {

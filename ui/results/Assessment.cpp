@@ -35,7 +35,6 @@ constexpr int kColumnWidth = 112;
 constexpr int kFirstRowY = 236;
 constexpr int kRowStep = 26;
 
-
 QLineEdit *field(QWidget *parent, const QString &name, int y, const QString &text)
 {
     auto *e = new QLineEdit(text, parent);
@@ -43,7 +42,6 @@ QLineEdit *field(QWidget *parent, const QString &name, int y, const QString &tex
     e->setGeometry(kFieldX, y, kFieldWidth, 22);
     return e;
 }
-
 
 QString lifeText(double life)
 {
@@ -96,7 +94,8 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     setWindowTitle(QStringLiteral("Assessment"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    vizo::plainLabel(this, {}, kCaptionX, 16, 210, QStringLiteral("Allowable damage sum D_allow [-]"));
+    vizo::plainLabel(
+        this, {}, kCaptionX, 16, 210, QStringLiteral("Allowable damage sum D_allow [-]"));
     m_allowable = field(this, QStringLiteral("AllowableEdit"), 15, QStringLiteral("1"));
 
     m_rateKind = new QComboBox(this);
@@ -109,7 +108,8 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     vizo::plainLabel(this, {}, kCaptionX, 76, 210, QStringLiteral("Target life"));
     m_target = field(this, QStringLiteral("TargetEdit"), 75, {});
     m_target->setPlaceholderText(QStringLiteral("none"));
-    m_targetUnit = vizo::plainLabel(this, QStringLiteral("TargetUnit"), kFieldX + kFieldWidth + 8, 76, 60);
+    m_targetUnit
+        = vizo::plainLabel(this, QStringLiteral("TargetUnit"), kFieldX + kFieldWidth + 8, 76, 60);
 
     vizo::plainLabel(this, {}, kCaptionX, 106, 210, QStringLiteral("Survival probability P_s [%]"));
     m_survival = new QComboBox(this);
@@ -133,9 +133,9 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
 
     const QFont bold = vizo::uiFont(vizo::FontFace::Arial, 13, true);
     for (int h = 0; h < 4; ++h) {
-        m_headers[h]
-            = vizo::plainLabel(this, QStringLiteral("Header%1").arg(QLatin1String(kHypothesisNames[h])),
-                kColumnX[h], kFirstRowY - 28, kColumnWidth, QString::fromLatin1(kHeaderTexts[h]));
+        m_headers[h] = vizo::plainLabel(this,
+            QStringLiteral("Header%1").arg(QLatin1String(kHypothesisNames[h])), kColumnX[h],
+            kFirstRowY - 28, kColumnWidth, QString::fromLatin1(kHeaderTexts[h]));
         m_headers[h]->setFont(bold);
     }
     for (int r = 0; r < 5; ++r) {
@@ -143,9 +143,9 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
         vizo::plainLabel(this, {}, kCaptionX, y, 190, QString::fromLatin1(kRowCaptions[r]));
         m_rowUnits[r] = vizo::plainLabel(this, {}, kUnitX, y, 50);
         for (int h = 0; h < 4; ++h)
-            m_answers[r][h]
-                = vizo::plainLabel(this, QLatin1String(kRowNames[r]) + QLatin1String(kHypothesisNames[h]),
-                    kColumnX[h], y, kColumnWidth);
+            m_answers[r][h] = vizo::plainLabel(this,
+                QLatin1String(kRowNames[r]) + QLatin1String(kHypothesisNames[h]), kColumnX[h], y,
+                kColumnWidth);
     }
     m_rowUnits[1]->setText(QStringLiteral("[hrs]"));
     m_rowUnits[3]->setText(QStringLiteral("[-]"));
@@ -160,8 +160,10 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
 
     for (QLineEdit *e : { m_allowable, m_rate, m_target, m_scatter })
         connect(e, &QLineEdit::textChanged, this, vizo::guarded([this] { recompute(); }));
-    connect(m_survival, &QComboBox::currentTextChanged, this, vizo::guarded([this] { recompute(); }));
-    connect(m_rateKind, &QComboBox::currentIndexChanged, this, vizo::guarded([this] { recompute(); }));
+    connect(
+        m_survival, &QComboBox::currentTextChanged, this, vizo::guarded([this] { recompute(); }));
+    connect(
+        m_rateKind, &QComboBox::currentIndexChanged, this, vizo::guarded([this] { recompute(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });
     vizo::setFixedFrame(this, 748, 430, true);

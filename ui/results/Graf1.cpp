@@ -1,9 +1,9 @@
 #include "results/Graf1.h"
 
 #include "core/Global.h"
-#include "toolkit/Toolkit.h"
-#include "toolkit/Painting.h"
 #include "results/Graf1Draw.h"
+#include "toolkit/Painting.h"
+#include "toolkit/Toolkit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,9 +42,10 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Wöhler's diagram including a loading spectrum"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    m_paintBox = new vizo::PaintBox(QSize(682, 397), [this](QPainter &p) {
-        vizo::woehler::draw(p, m_case, spectrumChoice(), vizo::kPaper);
-    }, this);
+    m_paintBox = new vizo::PaintBox(
+        QSize(682, 397),
+        [this](QPainter &p) { vizo::woehler::draw(p, m_case, spectrumChoice(), vizo::kPaper); },
+        this);
     m_paintBox->move(1, 6);
 
     auto *group = new QButtonGroup(this);

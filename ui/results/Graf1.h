@@ -1,8 +1,8 @@
 // The Wöhler diagram with the load spectrum.
 #pragma once
 
-#include "forms/Forms.h"
 #include "core/WoehlerGeometry.h"
+#include "forms/Forms.h"
 
 #include <QDialog>
 

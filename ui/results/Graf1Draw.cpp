@@ -51,9 +51,8 @@ namespace {
         textOut(p, symbolX, 39, loadSymbol(c));
         if (type.loadRatings) // the static load rating C over the force's F
             textOut(p, 9, 39, QString::fromUtf8(type.staticSymbol));
-        const char *subscript = type.diagramStaticSubscript
-            ? type.diagramStaticSubscript
-            : material(c.Ductile).diagramSubscript;
+        const char *subscript = type.diagramStaticSubscript ? type.diagramStaticSubscript
+                                                            : material(c.Ductile).diagramSubscript;
         textOut(p, 17, 44, QString::fromUtf8(subscript));
 
         // The knee on the x axis.

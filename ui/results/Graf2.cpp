@@ -2,9 +2,9 @@
 
 #include "core/Global.h"
 #include "core/Quantities.h"
-#include "toolkit/Toolkit.h"
-#include "toolkit/Painting.h"
 #include "results/Graf2Draw.h"
+#include "toolkit/Painting.h"
+#include "toolkit/Toolkit.h"
 
 #include <QButtonGroup>
 #include <QPainter>
@@ -36,10 +36,13 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Course of damages on single levels"));
     setFont(vizo::uiFont(vizo::FontFace::SansSerif, 13));
 
-    m_paintBox = new vizo::PaintBox(QSize(670, 390), [this](QPainter &p) {
-        vizo::damagechart::draw(p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis),
-            vizo::kPaper);
-    }, this);
+    m_paintBox = new vizo::PaintBox(
+        QSize(670, 390),
+        [this](QPainter &p) {
+            vizo::damagechart::draw(
+                p, m_case, vizo::damagechart::hypothesisOf(m_case.ChartHypothesis), vizo::kPaper);
+        },
+        this);
     m_paintBox->move(9, 7);
 
     auto *group = new QButtonGroup(this);

@@ -29,7 +29,6 @@ constexpr int kSafetyValueX = 356;
 // Wide enough for any factor; the warning, shown only below 1, never meets a long one.
 constexpr int kSafetyValueWidth = 120;
 
-
 // A symbol with its subscript, e.g. D with c.
 QString symbol(const QString &letter, const QString &subscript, const QString &tail = {})
 {
@@ -79,7 +78,8 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         { 173, kLifeRowCaption, "L", "c", 27, &m_life },
     };
     for (const RowPlace &row : rows) {
-        QLabel *caption = vizo::plainLabel(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
+        QLabel *caption
+            = vizo::plainLabel(this, {}, kCaptionX, row.y, 250, QString::fromLatin1(row.caption));
         QLabel *sym = symbolLabel(this, kSymbolX, row.y, 40,
             symbol(QString::fromLatin1(row.letter), QString::fromLatin1(row.subscript)));
         QLabel *unit = vizo::plainLabel(this, {}, kUnitX, row.y, 42, QStringLiteral("[-]"));
@@ -99,14 +99,18 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
         }
     }
 
-    Label17 = vizo::plainLabel(this, QStringLiteral("Label17"), kCaptionX, 247, kSafetyCaptionWidth);
+    Label17
+        = vizo::plainLabel(this, QStringLiteral("Label17"), kCaptionX, 247, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 247, 40,
         symbol(QStringLiteral("K"), QStringLiteral("c"), QStringLiteral(" =")));
-    Label39 = vizo::plainLabel(this, QStringLiteral("Label39"), kSafetyValueX, 247, kSafetyValueWidth);
-    Label20 = vizo::plainLabel(this, QStringLiteral("Label20"), kCaptionX, 277, kSafetyCaptionWidth);
+    Label39
+        = vizo::plainLabel(this, QStringLiteral("Label39"), kSafetyValueX, 247, kSafetyValueWidth);
+    Label20
+        = vizo::plainLabel(this, QStringLiteral("Label20"), kCaptionX, 277, kSafetyCaptionWidth);
     symbolLabel(this, kSafetySymbolX, 277, 40,
         symbol(QStringLiteral("K"), QStringLiteral("st"), QStringLiteral(" =")));
-    Label40 = vizo::plainLabel(this, QStringLiteral("Label40"), kSafetyValueX, 277, kSafetyValueWidth);
+    Label40
+        = vizo::plainLabel(this, QStringLiteral("Label40"), kSafetyValueX, 277, kSafetyValueWidth);
     Label42 = vizo::plainLabel(this, QStringLiteral("Label42"), 397, 277, 300);
 
     struct ButtonPlace {

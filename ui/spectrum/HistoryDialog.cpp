@@ -237,10 +237,12 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     connect(m_browse, &QPushButton::clicked, this, vizo::guarded([this] { browse(); }));
     connect(m_file, &QLineEdit::editingFinished, this, vizo::guarded([this] { loadPreview(); }));
     connect(m_file, &QLineEdit::textChanged, this, vizo::guarded([this] { discardResult(); }));
-    connect(m_column, &QComboBox::currentTextChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(
+        m_column, &QComboBox::currentTextChanged, this, vizo::guarded([this] { discardResult(); }));
     connect(m_levels, &QSpinBox::valueChanged, this, vizo::guarded([this] { discardResult(); }));
     connect(m_gate, &QLineEdit::textChanged, this, vizo::guarded([this] { discardResult(); }));
-    connect(m_residue, &QComboBox::currentIndexChanged, this, vizo::guarded([this] { discardResult(); }));
+    connect(m_residue, &QComboBox::currentIndexChanged, this,
+        vizo::guarded([this] { discardResult(); }));
     connect(m_count, &QPushButton::clicked, this, vizo::guarded([this] { startCount(); }));
     connect(m_cancelCount, &QPushButton::clicked, this, vizo::guarded([this] { cancelCount(); }));
     connect(m_switchAxis, &QPushButton::clicked, this, vizo::guarded([this] { switchToCycles(); }));
@@ -386,8 +388,8 @@ void THistoryDialog::startCount()
             } catch (...) {
                 outcome->error = QStringLiteral("The history could not be counted.");
             }
-            QMetaObject::invokeMethod(
-                this, vizo::guarded([this, job, outcome] { countEnded(job, *outcome); }),
+            QMetaObject::invokeMethod(this,
+                vizo::guarded([this, job, outcome] { countEnded(job, *outcome); }),
                 Qt::QueuedConnection);
         });
 }

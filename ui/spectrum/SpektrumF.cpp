@@ -1,8 +1,8 @@
 #include "spectrum/SpektrumF.h"
 
 #include "core/Global.h"
-#include "toolkit/Toolkit.h"
 #include "spectrum/Schema.h"
+#include "toolkit/Toolkit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -76,8 +76,8 @@ TSpektrum_F::TSpektrum_F(CaseData &c, Forms &f, QWidget *parent)
 
 void TSpektrum_F::buildPicture()
 {
-    m_paintBox = new vizo::PaintBox(schema::kSize,
-        [this](QPainter &p) { schema::drawSpectrumSchema(p, m_case); }, this);
+    m_paintBox = new vizo::PaintBox(
+        schema::kSize, [this](QPainter &p) { schema::drawSpectrumSchema(p, m_case); }, this);
     m_paintBox->move(8, 8);
 }
 

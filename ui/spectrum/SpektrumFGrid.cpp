@@ -1,8 +1,8 @@
 // The direct-entry grid: its rows, its texts and the checks of every field.
 #include "spectrum/SpektrumF.h"
 
-#include "core/Global.h"
 #include "core/EntryChecks.h"
+#include "core/Global.h"
 #include "core/NumberText.h"
 #include "core/Spectrum.h"
 #include "toolkit/FieldText.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-
 const QString kEmptyCell = QStringLiteral("  0");
 
 } // namespace
@@ -34,7 +33,6 @@ QString FormatSpectrumLength(double value)
         return qs(FormatFixed(value, 8, 2));
     return qs(FormatFixed(value, 5, 0));
 }
-
 
 QString TSpektrum_F::loadText(double value) const
 {

@@ -7,10 +7,10 @@
 #include "core/Quantities.h"
 #include "core/Rainflow.h"
 #include "core/Spectrum.h"
-#include "toolkit/Toolkit.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/HistoryDialog.h"
 #include "spectrum/Schema.h"
+#include "toolkit/Toolkit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -264,7 +264,10 @@ void selectMode(QRadioButton *wanted, QRadioButton *other, bool caseHasWanted)
 
 } // namespace
 
-void TSpektrum_F::selectAbsoluteLoads() { selectMode(RadioButton3, m_relative, m_case.AbsoluteInput); }
+void TSpektrum_F::selectAbsoluteLoads()
+{
+    selectMode(RadioButton3, m_relative, m_case.AbsoluteInput);
+}
 
 void TSpektrum_F::selectCumulativeCycles()
 {

@@ -1,9 +1,9 @@
 #include "spectrum/SpektrumpF.h"
 
+#include "core/FormulaSpectrum.h"
 #include "spectrum/Helpspektrum.h"
 #include "spectrum/Schema.h"
 #include "spectrum/SpektrumF.h"
-#include "core/FormulaSpectrum.h"
 
 #include "core/Global.h"
 #include "core/NumberText.h"

@@ -4,8 +4,8 @@
 
 #include "spectrum/SpektrumF.h"
 
-#include "core/Global.h"
 #include "core/EntryChecks.h"
+#include "core/Global.h"
 #include "core/NumberText.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"

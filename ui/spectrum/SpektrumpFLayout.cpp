@@ -121,8 +121,8 @@ QPushButton *placeButton(
 
 void TSpektrump_F::buildControls()
 {
-    PaintBox1 = new vizo::PaintBox(schema::kSize,
-        [this](QPainter &p) { schema::drawCumulativeSchema(p, m_case); }, this);
+    PaintBox1 = new vizo::PaintBox(
+        schema::kSize, [this](QPainter &p) { schema::drawCumulativeSchema(p, m_case); }, this);
     PaintBox1->move(7, 9);
 
     // Created in the order the Tab key should visit them.
