@@ -165,12 +165,14 @@ void hypotheses(Cursor &w, std::string_view opening, const HypothesisArray &valu
     w.text("}");
 }
 
+// Every object names its input; a line of standard input without a name of its own has null.
 void appendJsonName(std::string &out, const InputName &input)
 {
-    if (!input.text)
-        return;
     out += "\"file\":";
-    appendJsonString(out, *input.text);
+    if (input.text)
+        appendJsonString(out, *input.text);
+    else
+        out += "null";
     out += ',';
 }
 

@@ -132,7 +132,7 @@ OUTPUT
     Without --json or --csv, a table for each input like VIZO's results window, with its
     number texts; messages about refused inputs go to standard error.
     --json writes one JSON object a line, one per input, in input order:
-        file                        the input's name (a FILE as given, or a line's file/name)
+        file                        the input's name (a FILE as given, a line's file/name, else null)
         damage, equivalent_load, relative_equivalent_load, life
                                     objects with the keys palmgren, miner, haibach and
                                     corten_dolan

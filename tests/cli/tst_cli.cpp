@@ -206,7 +206,7 @@ void TestCli::missingKeys()
     QCOMPARE(r.status, 0);
     const QList<QJsonObject> out = objectsOf(r.out);
     QCOMPARE(out.size(), 1);
-    QVERIFY(!out[0].contains("file"));
+    QVERIFY(out[0].contains("file") && out[0]["file"].isNull()); // a line without a name
     QCOMPARE(resultDifference(out[0], expected), QString());
 }
 
@@ -290,7 +290,7 @@ void TestCli::refusedLines()
     QCOMPARE(out.size(), 3);
     QVERIFY(out[0].contains("damage"));
     QVERIFY(out[2].contains("damage"));
-    QCOMPARE(QStringList(out[1].keys()), QStringList { "error" });
+    QCOMPARE(QStringList(out[1].keys()), (QStringList { "error", "file" }));
     QVERIFY2(out[1]["error"].toString().startsWith(error), qPrintable(out[1]["error"].toString()));
 
     // In text mode the message goes to standard error, naming the line.
