@@ -31,7 +31,7 @@ struct RainflowOptions {
     // Up to this many cycles are kept exactly and binned against the final largest amplitude.
     // Past it they go to a fine histogram of fixed size (see RainflowResult::exact), which bounds
     // the memory for histories of any length.
-    std::size_t exactCycles = std::size_t(1) << 19;
+    std::size_t exactCycles = std::size_t(1) << 20;
 };
 
 // One counted cycle, for listing the cycles of a short history.
