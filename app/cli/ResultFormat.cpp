@@ -97,7 +97,9 @@ std::string validUtf8(std::string_view text)
 }
 
 // Present for the hypotheses the type shows; a life also only where the hypothesis finds some
-// damage: none at all leaves the engine without a life, which is then infinite.
+// damage (none at all leaves the engine without a life, which is then infinite) and, for Miner,
+// where the results window shows a number: it shows "Infin." when the top level lies below the
+// endurance limit.
 struct Shown {
     std::array<bool, 4> value;
     std::array<bool, 4> life;
@@ -107,7 +109,7 @@ Shown shownOf(const CaseData &c)
 {
     Shown s { ShownHypotheses(damageTypeOf(c)), {} };
     for (int h = 0; h < 4; ++h)
-        s.life[h] = s.value[h] && c.DamageSum[h] > 0;
+        s.life[h] = s.value[h] && c.DamageSum[h] > 0 && !(h == Miner && MinerLifeInfinite(c));
     return s;
 }
 

@@ -145,8 +145,9 @@ OUTPUT
     equivalent_load, relative_equivalent_load and life (in that order, each by palmgren,
     miner, haibach, corten_dolan), kc, kst, error; the levels only come with --json.
     Numbers are written in full: the shortest text that reads back as the same double.
-    A life is infinite where a hypothesis finds no damage at all (Miner's below the endurance
-    limit): null in JSON, inf in CSV, "Infin." in the table. Bearings show Palmgren alone, as
+    A life is infinite where a hypothesis finds no damage at all, and Miner's where the results
+    window shows "Infin." (the top level below the endurance limit): null in JSON, inf in CSV,
+    "Infin." in the table. Bearings show Palmgren alone, as
     VIZO does: the other three hypotheses are null in JSON (also in levels), empty in CSV and
     left out of the table.
 

@@ -232,6 +232,16 @@ void TestCli::infiniteLife()
 
     const QByteArray text = cli({ "calc", "-" }, input).out;
     QVERIFY2(text.contains("Infin."), text.constData());
+
+    // A top level below the limit over a lower one above it: Miner finds damage, yet the results
+    // window shows "Infin.", and the command line says what the window says.
+    const QJsonObject unordered { { "InputLoads", numbers({ 700, 300 }) },
+        { "InputCycles", numbers({ 2e5, 1e4 }) } };
+    const QList<QJsonObject> window
+        = objectsOf(cli({ "calc", "--json", "-" }, jsonLines({ unordered })).out);
+    QCOMPARE(window.size(), 1);
+    QVERIFY(window[0]["damage"].toObject()["miner"].toDouble() > 0);
+    QVERIFY(window[0]["life"].toObject()["miner"].isNull());
 }
 
 void TestCli::largeNumbersHaveAnExponent()

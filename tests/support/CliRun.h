@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "core/Quantities.h"
+#include "core/Spectrum.h"
 #include "report/Soubory.h"
 
 #include <QJsonArray>
@@ -122,7 +123,8 @@ inline QString resultDifference(const QJsonObject &o, const CaseData &c)
         for (int h = 0; h < 4; ++h) {
             const QJsonValue v = o[group].toObject()[names[h]];
             const bool hidden = !shown[h];
-            const bool infinite = values == &c.ServiceLife && !(c.DamageSum[h] > 0);
+            const bool infinite = values == &c.ServiceLife
+                && (!(c.DamageSum[h] > 0) || (h == Miner && MinerLifeInfinite(c)));
             if (hidden || infinite ? !v.isNull() : !same(v, (*values)[h]))
                 return QStringLiteral("%1.%2").arg(group, names[h]);
         }
