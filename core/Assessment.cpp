@@ -448,8 +448,10 @@ double NormalQuantile(double p)
 
 double SurvivalFactor(double survivalPercent, double scatter)
 {
-    // log10 T_N spans z(90 %) − z(10 %) = 2·z(90 %) = 2.5631 standard deviations of log10 N.
-    // Written as a power of T_N, 90 % gives exactly the exponent −1/2.
-    static const double twoZ90 = 2 * survivalQuantile(90);
-    return std::pow(scatter, -survivalQuantile(survivalPercent) / twoZ90);
+    // log10 T_N spans z(90 %) − z(10 %) = 2·z(90 %) standard deviations of log10 N, which the
+    // guidelines give as 2.5631; the factor is written with that number as it stands, so that
+    // 90 % divides the life by √T_N to the constant's six digits (2·z(90 %) = 2.5631031...).
+    constexpr double kDecadesPerScatter = 2.5631;
+    return std::pow(
+        10.0, -survivalQuantile(survivalPercent) * std::log10(scatter) / kDecadesPerScatter);
 }

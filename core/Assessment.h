@@ -92,5 +92,6 @@ Assessment Assess(const CaseData &calculated, const AssessmentInput &input);
 double NormalQuantile(double p);
 
 // N(P_s) / N(50 %) for a log-normal spread of the number of cycles with scatter T_N:
-// T_N^(−z(P_s) / (2·z(90 %))), so that 90 % survival divides the life by √T_N.
+// 10^(−z(P_s)·log10 T_N / 2.5631), so that 90 % survival divides the life by √T_N (2.5631 is
+// 2·z(90 %) to six digits).
 double SurvivalFactor(double survivalPercent, double scatter);

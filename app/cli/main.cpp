@@ -165,7 +165,7 @@ ASSESSMENT
     them no case is assessed and the outputs are as above. The lives take the damage sum D
     up to D_allow (life = Ls·D_allow/D), in hours too for a spectrum counted in hours, or in
     cycles with --frequency or --speed; the life at P_s % survival is that life times
-    T_N^(-z(P_s)/(2·z(90 %))), so 90 % divides it by the square root of T_N. --target-life
+    10^(-z(P_s)·log10(T_N)/2.5631), so 90 % divides it by the square root of T_N. --target-life
     searches, for each hypothesis, the load factor f (by which every load is multiplied)
     and the endurance limit (loads unchanged) that give life L with D_allow, within 1e-6 to
     1e6 times the case's own. L is in the spectrum's axis unit, or with --target-unit hours

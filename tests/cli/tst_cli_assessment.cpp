@@ -216,20 +216,20 @@ private slots:
     void closedForms()
     {
         // D_allow scales the engine's life, a frequency divides it by the cycles of an hour,
-        // and 90 % survival with T_N 1.5 divides it by √1.5.
+        // and 90 % survival with T_N 1.5 divides it by √1.5 (to the six digits of 2.5631).
         const CaseData c = calculatedCase(kNewCase);
         const Run r = cli({ "calc", "--json", "--allowable-damage", "2", "--frequency", "25",
                               "--survival", "90", "--scatter", "1.5", "-" },
             kNewCase + '\n');
         QCOMPARE(r.status, 0);
         const QJsonObject a = objectsOf(r.out).value(0)["assessment"].toObject();
-        QVERIFY(std::fabs(a["survival_factor"].toDouble() * std::sqrt(1.5) - 1) < 1e-15);
+        QVERIFY(std::fabs(a["survival_factor"].toDouble() * std::sqrt(1.5) - 1) < 1e-6);
         for (int h = 0; h < 4; ++h) {
             const double life = a["life"].toObject()[kNames[h]].toDouble();
             QVERIFY(same(a["life"].toObject()[kNames[h]], 2 * c.ServiceLife[h]));
             QVERIFY(same(a["life_hours"].toObject()[kNames[h]], life / (25 * 3600)));
             const double survival = a["survival_life"].toObject()[kNames[h]].toDouble();
-            QVERIFY(std::fabs(survival / (life / std::sqrt(1.5)) - 1) < 1e-15);
+            QVERIFY(std::fabs(survival / (life / std::sqrt(1.5)) - 1) < 1e-6);
         }
         QVERIFY(!a.contains("load_factor"));
     }

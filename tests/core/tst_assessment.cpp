@@ -376,15 +376,15 @@ private slots:
         QTest::addColumn<double>("percent");
         QTest::addColumn<double>("scatter");
         QTest::addColumn<double>("factor");
-        QTest::newRow("90 % divides by the root of T_N") << 90.0 << 1.5 << 1 / std::sqrt(1.5);
-        QTest::newRow("10 % multiplies by it") << 10.0 << 1.5 << std::sqrt(1.5);
+        // 10^(−z(P)·log10 T_N / 2.5631), from 40-digit quantiles.
+        QTest::newRow("90 % with T_N 1.5") << 90.0 << 1.5 << 0.8164963787153659;
+        QTest::newRow("10 % with T_N 1.5") << 10.0 << 1.5 << 1.2247451747102044;
         QTest::newRow("no scatter changes nothing") << 90.0 << 1.0 << 1.0;
         QTest::newRow("no scatter at 99.9 %") << 99.9 << 1.0 << 1.0;
         QTest::newRow("the median changes nothing") << 50.0 << 3.0 << 1.0;
-        // T_N^(−z(P)/(2·z(90 %))) from 60-digit quantiles of the tails 100 − P.
-        QTest::newRow("99 %") << 99.0 << 1.5 << 0.6921088269802915;
-        QTest::newRow("99 % with T_N 3") << 99.0 << 3.0 << 0.36893571560921823;
-        QTest::newRow("99.9 % with T_N 10") << 99.9 << 10.0 << 0.06227868867390932;
+        QTest::newRow("99 %") << 99.0 << 1.5 << 0.6921085158328426;
+        QTest::newRow("99 % with T_N 3") << 99.0 << 3.0 << 0.36893526620892151;
+        QTest::newRow("99.9 % with T_N 10") << 99.9 << 10.0 << 0.062278477466403064;
     }
 
     void survivalFactor()
@@ -393,6 +393,9 @@ private slots:
         QFETCH(double, scatter);
         QFETCH(double, factor);
         QVERIFY_CLOSE(SurvivalFactor(percent, scatter), factor, 2e-15);
+        // 90 % divides by √T_N to the six digits of 2.5631.
+        if (percent == 90)
+            QVERIFY_CLOSE(SurvivalFactor(percent, scatter), 1 / std::sqrt(scatter), 1e-6);
 
         const CaseData c = calculatedDefault();
         AssessmentInput in;
