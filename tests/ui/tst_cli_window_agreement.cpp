@@ -35,7 +35,7 @@ struct Program {
     TForm1 &w() const { return *f.Form1; }
 };
 
-struct ReportSpec {
+struct ReportCodes {
     char type;
     char loadFileCode; // '1' MPa, '2' N·m, '3' N
     char axisFileCode; // '1' cycles, '2' hours, '3' kilometres
@@ -45,11 +45,11 @@ struct ReportSpec {
     int levels;
 };
 
-// A report written as Save to file writes it, then its code line set to the spec: a report may
+// A report written as Save to file writes it, then its code line set to these codes: a report may
 // carry a load unit its damage type does not offer (an old or hand-made file). The values are on
 // no round number, so that any value the window rounded or replaced would show.
 std::string writeReport(
-    const QString &path, const ReportSpec &s, bool zeroLevel = false, double enduranceLimit = 431.7)
+    const QString &path, const ReportCodes &s, bool zeroLevel = false, double enduranceLimit = 431.7)
 {
     CaseData c {};
     ResetCaseData(c);
@@ -226,7 +226,7 @@ QString stateDifference(const CaseData &w, const CaseData &m)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ReportSpec)
+Q_DECLARE_METATYPE(ReportCodes)
 
 class TestCliWindowAgreement : public QObject {
     Q_OBJECT
@@ -246,7 +246,7 @@ private:
 
 void TestCliWindowAgreement::sameNumbersAsTheWindow_data()
 {
-    QTest::addColumn<ReportSpec>("spec");
+    QTest::addColumn<ReportCodes>("codes");
     // Every damage type with every load unit a report can name and every x-axis unit; the
     // spectrum's modes and sizes change from row to row.
     const char *types[] = { "fatigue", "gear fracture", "gear pitting", "bearings" };
@@ -256,7 +256,7 @@ void TestCliWindowAgreement::sameNumbersAsTheWindow_data()
     for (char type = '1'; type <= '4'; ++type) {
         for (char load = '1'; load <= '3'; ++load) {
             for (char axis = '1'; axis <= '3'; ++axis, ++n) {
-                const ReportSpec s { type, load, axis, n % 2 == 0, n % 3 != 1, n % 4 == 3,
+                const ReportCodes s { type, load, axis, n % 2 == 0, n % 3 != 1, n % 4 == 3,
                     1 + (n * 7) % 20 };
                 QTest::addRow("%s, %s, %s, %s %s, %d levels%s", types[type - '1'],
                     loads[load - '1'], axes[axis - '1'], s.absolute ? "absolute" : "relative",
@@ -270,9 +270,9 @@ void TestCliWindowAgreement::sameNumbersAsTheWindow_data()
 
 void TestCliWindowAgreement::sameNumbersAsTheWindow()
 {
-    QFETCH(ReportSpec, spec);
+    QFETCH(ReportCodes, codes);
     const QString path = newPath();
-    writeReport(path, spec);
+    writeReport(path, codes);
 
     Program p;
     p.w().show();
@@ -297,7 +297,7 @@ void TestCliWindowAgreement::oneWindowThroughManyFiles()
     p.w().show();
     QVERIFY(QTest::qWaitForWindowActive(&p.w()));
     vizo::BoxCapture boxes;
-    const ReportSpec specs[] = {
+    const ReportCodes kinds[] = {
         { '4', '3', '3', true, true, false, 5 },
         { '2', '1', '2', false, true, true, 12 },
         { '1', '2', '1', true, false, false, 20 },
@@ -307,9 +307,9 @@ void TestCliWindowAgreement::oneWindowThroughManyFiles()
         { '1', '1', '1', true, true, false, 7 },
         { '3', '2', '1', true, true, false, 4 },
     };
-    for (const ReportSpec &spec : specs) {
+    for (const ReportCodes &codes : kinds) {
         const QString path = newPath();
-        writeReport(path, spec);
+        writeReport(path, codes);
         dataFromFile(p.w(), path);
         QVERIFY(calculation(p.w(), p.f));
         const BatchResult cli = batch(path);
@@ -317,7 +317,7 @@ void TestCliWindowAgreement::oneWindowThroughManyFiles()
         const QString difference
             = resultDifference(p.c, cli.c, ShownHypotheses(damageTypeOf(cli.c)));
         QVERIFY2(difference.isEmpty(),
-            qPrintable(QStringLiteral("type %1: %2").arg(spec.type).arg(difference)));
+            qPrintable(QStringLiteral("type %1: %2").arg(codes.type).arg(difference)));
     }
     QCOMPARE(boxes.texts(), QStringList());
 }

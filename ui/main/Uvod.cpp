@@ -90,7 +90,7 @@ void TForm1::buildLayout()
 {
     const QFont titleFont = vizo::uiFont(vizo::FontFace::SansSerif, 13, true, true);
     for (int n = 1; n <= kPanelCount; ++n) {
-        const PanelSpec &p = kPanels[n - 1];
+        const PanelLayout &p = kPanels[n - 1];
         auto *panel = new vizo::PanelFrame(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
         panel->setGeometry(p.x, p.y, p.w, p.h);
@@ -105,7 +105,7 @@ void TForm1::buildLayout()
     };
 
     for (int n = 1; n <= kLabelCount; ++n) {
-        const LabelSpec &s = kLabels[n - 1];
+        const LabelLayout &s = kLabels[n - 1];
         auto *label = new QLabel(qs(s.text), parentOf(s.panel));
         label->setObjectName(QStringLiteral("Label%1").arg(n));
         label->setFont(labelFont(s.role));
@@ -116,7 +116,7 @@ void TForm1::buildLayout()
     const QFont controlFont = vizo::uiFont(vizo::FontFace::SansSerif, 13);
     std::map<int, QButtonGroup *> groups; // one exclusive group per panel
     for (int n = 1; n <= kRadioCount; ++n) {
-        const RadioSpec &s = kRadios[n - 1];
+        const RadioLayout &s = kRadios[n - 1];
         auto *radio = new QRadioButton(qs(s.caption), parentOf(s.panel));
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(n));
         radio->setFont(controlFont);
@@ -129,7 +129,7 @@ void TForm1::buildLayout()
         m_radios[n - 1] = radio;
     }
 
-    for (const ButtonSpec &s : kButtons) {
+    for (const ButtonLayout &s : kButtons) {
         auto *button = new QPushButton(qs(s.caption), parentOf(s.panel));
         button->setObjectName(QStringLiteral("Button%1").arg(s.number));
         button->setFont(controlFont);
@@ -140,7 +140,7 @@ void TForm1::buildLayout()
 
     const QFont editFont = vizo::uiFont(vizo::FontFace::SansSerif, 11, true);
     for (int n = 1; n <= kEditCount; ++n) {
-        const EditSpec &s = kEdits[n - 1];
+        const EditLayout &s = kEdits[n - 1];
         auto *edit = new QLineEdit(parentOf(s.panel));
         edit->setObjectName(QStringLiteral("Edit%1").arg(n));
         edit->setFont(editFont);

@@ -9,7 +9,7 @@ namespace {
     constexpr int kSubscriptWidth = 26;
 }
 
-const std::array<PanelSpec, kPanelCount> kPanels { {
+const std::array<PanelLayout, kPanelCount> kPanels { {
     { 13, 12, 163, 133, "Type of damage" },
     { 312, 12, 123, 132, "Load in" },
     { 13, 157, 372, 212, "W\u0151hler's diagram" }, // the "\u0151" is kept as users know it
@@ -19,7 +19,7 @@ const std::array<PanelSpec, kPanelCount> kPanels { {
 } };
 
 using R = LabelRole;
-const std::array<LabelSpec, kLabelCount> kLabels { {
+const std::array<LabelLayout, kLabelCount> kLabels { {
     { 4, R::Subscript, "e", 236, 40, kSubscriptWidth }, // Label1
     { 3, R::Symbol, kSigmaText, 222, row(1), 12 },
     { 3, R::Subscript, "c", 234, row(2) + 6, kSubscriptWidth },
@@ -46,7 +46,7 @@ const std::array<LabelSpec, kLabelCount> kLabels { {
     { 3, R::Unit, "[MPa]", 331, row(1), 40 },
 } };
 
-const std::array<RadioSpec, kRadioCount> kRadios { {
+const std::array<RadioLayout, kRadioCount> kRadios { {
     { 1, "Fatigue fracture", 16, 32, 140, true },
     { 1, "Gears - fracture", 16, 56, 140, false },
     { 1, "Gears - pitting", 16, 80, 140, false },
@@ -63,7 +63,7 @@ const std::array<RadioSpec, kRadioCount> kRadios { {
     { 5, "By calculation", 32, 107, 120, false },
 } };
 
-const std::array<ButtonSpec, 7> kButtons { {
+const std::array<ButtonLayout, 7> kButtons { {
     { 1, 5, "Directly", 34, 34, 86, 36 },
     { 2, 0, "Calculation", 447, 374, 111, 43 },
     { 3, 0, "End", 447, 448, 111, 43 },
@@ -73,7 +73,7 @@ const std::array<ButtonSpec, 7> kButtons { {
     { 8, 0, "Print", 450, 130, 110, 43 },
 } };
 
-const std::array<EditSpec, kEditCount> kEdits { {
+const std::array<EditLayout, kEditCount> kEdits { {
     { 3, 252, row(1) - 1 },
     { 3, 252, row(2) - 1 },
     { 3, 252, row(3) - 1 },

@@ -8,47 +8,47 @@ namespace uvod {
 // ---- Layout --------------------------------------------------------------------------------
 
 // Panel n sits in the window; a control with panel 0 sits in the window itself.
-struct PanelSpec {
+struct PanelLayout {
     int x, y, w, h;
     const char *title;
 };
 inline constexpr int kPanelCount = 6;
-extern const std::array<PanelSpec, kPanelCount> kPanels; // Panel1 .. Panel6
+extern const std::array<PanelLayout, kPanelCount> kPanels; // Panel1 .. Panel6
 
 enum class LabelRole { Name, Symbol, Subscript, Unit, Hint, Subtitle };
 
-struct LabelSpec {
+struct LabelLayout {
     int panel;
     LabelRole role;
     const char *text; // UTF-8
     int x, y, w;
 };
 inline constexpr int kLabelCount = 23;
-extern const std::array<LabelSpec, kLabelCount> kLabels; // Label1 .. Label23
+extern const std::array<LabelLayout, kLabelCount> kLabels; // Label1 .. Label23
 
-struct RadioSpec {
+struct RadioLayout {
     int panel;
     const char *caption;
     int x, y, w;
     bool designSelected;
 };
 inline constexpr int kRadioCount = 14;
-extern const std::array<RadioSpec, kRadioCount> kRadios; // RadioButton1 .. RadioButton14
+extern const std::array<RadioLayout, kRadioCount> kRadios; // RadioButton1 .. RadioButton14
 
-struct ButtonSpec {
+struct ButtonLayout {
     int number; // there is no Button7
     int panel;
     const char *caption;
     int x, y, w, h;
 };
-extern const std::array<ButtonSpec, 7> kButtons;
+extern const std::array<ButtonLayout, 7> kButtons;
 
-struct EditSpec {
+struct EditLayout {
     int panel;
     int x, y;
 };
 inline constexpr int kEditCount = 6;
-extern const std::array<EditSpec, kEditCount> kEdits; // Edit1 .. Edit6
+extern const std::array<EditLayout, kEditCount> kEdits; // Edit1 .. Edit6
 inline constexpr int kEditWidth = 75;
 inline constexpr int kEditHeight = 21;
 
