@@ -7,7 +7,7 @@
 #include "core/Engine.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "main/Program.h"
+#include "ProgramFixture.h"
 #include "report/ReportFile.h"
 #include "report/Soubory.h"
 #include "results/Vysljedn.h"
@@ -21,19 +21,6 @@
 #include <optional>
 
 namespace {
-
-// The whole program's windows on one case, as the program starts them.
-struct Program {
-    CaseData c {};
-    Forms f;
-    Program()
-    {
-        ResetCaseData(c);
-        CreateForms(c, f);
-    }
-    ~Program() { DeleteForms(f); }
-    TForm1 &w() const { return *f.Form1; }
-};
 
 struct ReportCodes {
     char type;

@@ -2,7 +2,7 @@
 #define QTEST_QPA_MOUSE_HANDLING // clicks reach the window first, as a real press does
 #include "MainWindowFixture.h"
 
-#include "main/Program.h"
+#include "ProgramFixture.h"
 #include "results/Graf2.h"
 #include "results/Prubjedn.h"
 #include "results/Vysljedn.h"
@@ -15,18 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-// The whole program's windows on one case.
-struct Program {
-    CaseData c {};
-    Forms f;
-    Program()
-    {
-        ResetCaseData(c);
-        CreateForms(c, f);
-    }
-    ~Program() { DeleteForms(f); }
-};
 
 } // namespace
 
