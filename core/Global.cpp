@@ -1,12 +1,13 @@
 #include "core/Global.h"
 
+#include "core/Quantities.h"
+
 void ResetCaseData(CaseData &c)
 {
-    c.DamageType = '1';
-    c.LoadQuantity = 'P';
-    c.AxisQuantity = 'C';
-    c.LoadUnitText = "[MPa]";
-    c.AxisUnitText = "[cyc]";
+    // Fatigue fracture, stress, cycles: the first row of each table.
+    c.DamageType = kDamageTypes[0].code;
+    SetLoadQuantity(c, kLoadQuantities[0]);
+    SetAxisQuantity(c, kAxisQuantities[0]);
 
     c.Ductile = true;
     c.AbsoluteInput = true;
