@@ -4,10 +4,10 @@
 #include "MainWindowFixture.h"
 #include "UiTestMain.h"
 
+#include "ProgramFixture.h"
 #include "core/Engine.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "ProgramFixture.h"
 #include "report/ReportFile.h"
 #include "report/Soubory.h"
 #include "results/Vysljedn.h"
@@ -35,8 +35,8 @@ struct ReportCodes {
 // A report written as Save to file writes it, then its code line set to these codes: a report may
 // carry a load unit its damage type does not offer (an old or hand-made file). The values are on
 // no round number, so that any value the window rounded or replaced would show.
-std::string writeReport(
-    const QString &path, const ReportCodes &s, bool zeroLevel = false, double enduranceLimit = 431.7)
+std::string writeReport(const QString &path, const ReportCodes &s, bool zeroLevel = false,
+    double enduranceLimit = 431.7)
 {
     CaseData c {};
     ResetCaseData(c);
