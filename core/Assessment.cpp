@@ -1,6 +1,7 @@
 #include "core/Assessment.h"
 
 #include "core/Engine.h"
+#include "core/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,6 @@ constexpr double kWidth = 1e-13;
 constexpr int kMaxTrials = 400;
 
 bool positiveFinite(double v) { return std::isfinite(v) && v > 0; }
-
-int levelsInUse(const CaseData &c)
-{
-    return std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
-}
 
 // The engine's own Ls / D first, so that D_allow = 1 gives its ServiceLife to the bit and any
 // other D_allow scales that by one rounding.
@@ -120,7 +116,7 @@ public:
     TargetSearch(const CaseData &original, double allowable, double target)
         : m_original(original)
         , m_scratch(original)
-        , m_levels(levelsInUse(original))
+        , m_levels(LevelsOf(original))
         , m_allowable(allowable)
         , m_target(target)
         , m_logTarget(std::log(target))
@@ -383,7 +379,7 @@ std::optional<std::string> ValidateAssessment(
         if (!(c.BaseCycles > 0))
             return "The base number of cycles must be greater than 0 to search for a load factor "
                    "or an endurance limit.";
-        const int p = levelsInUse(c);
+        const int p = LevelsOf(c);
         for (int k = 0; k < p; ++k)
             if (!(c.ClassCycles[k] >= 0))
                 return "Level " + std::to_string(k + 1)

@@ -3,7 +3,6 @@
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -96,7 +95,7 @@ private:
 template <class Check> void Pass<Check>::run(CaseData &c)
 {
     // The callers keep 1..20; holding to it here keeps a bad count from reaching past the arrays.
-    const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
+    const int p = LevelsOf(c);
     const int top = p - 1; // slot of level p
 
     // 1. Clear.
@@ -249,7 +248,7 @@ std::uint64_t notFiniteBit(double x)
 // into a damage sum; but the cumulative counts reach only the totals, for a sum above 0.
 bool storedAllFinite(const CaseData &c)
 {
-    const int p = std::clamp<int>(c.LevelCount, 1, static_cast<int>(c.InputLoads.size()));
+    const int p = LevelsOf(c);
     std::uint64_t notFinite = notFiniteBit(c.StaticStrength) | notFiniteBit(c.EnduranceSafety)
         | notFiniteBit(c.StaticSafety);
     for (int h = 0; h < 4; ++h)

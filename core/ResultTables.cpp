@@ -4,7 +4,6 @@
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -98,7 +97,7 @@ std::string ResultsTableText(const CaseData &c)
 std::string DamageTableText(const CaseData &c)
 {
     const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(c));
-    const int levels = std::clamp<int>(c.LevelCount, 1, 20);
+    const int levels = LevelsOf(c);
     std::string out = headerRow({ kLevelColumnCaption }, shown);
     for (int level = levels; level >= 1; --level)
         out += row({ std::to_string(level) }, shown,
