@@ -5,9 +5,6 @@
 #include "app/cli/ReportFolder.h"
 #include "core/Engine.h"
 #include "core/Spectrum.h"
-#include "report/Codepage.h"
-#include "report/ReportFile.h"
-#include "report/Soubory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -124,19 +121,8 @@ public:
                 continue;
             }
             CaseData c;
-            try {
-                c = CaseFromReportFile(file.path);
-            } catch (const ReportFileError &e) {
-                record(b, name, nullptr, e.what());
-                continue;
-            } catch (const ReportError &e) {
-                // The reason may quote the file's own bytes, which are code page 1250.
-                record(b, name, nullptr,
-                    "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")");
-                continue;
-            } catch (const std::exception &e) {
-                // Whatever else goes wrong with one input stays with that input.
-                record(b, name, nullptr, e.what());
+            if (const std::optional<std::string> refusal = ReadReportCase(file.path, c)) {
+                record(b, name, nullptr, *refusal);
                 continue;
             }
             finish(b, name, c);

@@ -5,9 +5,6 @@
 #include "core/Engine.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "report/Codepage.h"
-#include "report/ReportFile.h"
-#include "report/Soubory.h"
 
 #include <CLI/CLI.hpp>
 
@@ -339,15 +336,8 @@ int RainflowCommand::run(const std::pair<std::string, std::string> &reportDateAn
         CaseData c;
         if (m_case.empty()) {
             c = newCase();
-        } else {
-            try {
-                c = CaseFromReportFile(m_case);
-            } catch (const ReportError &e) {
-                return fail({ m_case,
-                    "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")" });
-            } catch (const std::exception &e) {
-                return fail({ m_case, e.what() });
-            }
+        } else if (std::optional<std::string> refusal = ReadReportCase(m_case, c)) {
+            return fail({ m_case, *refusal });
         }
         const std::string caseName = m_case.empty() ? std::string("the new case") : m_case;
         if (c.AxisQuantity != 'C') {

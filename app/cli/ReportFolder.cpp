@@ -1,5 +1,7 @@
 #include "app/cli/ReportFolder.h"
 
+#include "report/Codepage.h"
+#include "report/ReportFile.h"
 #include "report/Soubory.h"
 
 #include <cerrno>
@@ -7,10 +9,6 @@
 #include <fcntl.h>
 #include <sstream>
 #include <unistd.h>
-
-namespace {
-
-} // namespace
 
 ReportFolder::ReportFolder(std::string path)
     : m_path(std::move(path))
@@ -79,4 +77,18 @@ bool WriteAll(int fd, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+std::optional<std::string> ReadReportCase(const std::string &path, CaseData &c)
+{
+    try {
+        c = CaseFromReportFile(path);
+    } catch (const ReportError &e) {
+        // The reason may quote the file's own bytes, which are code page 1250.
+        return "it is impossible to use this file (" + Cp1250ToUtf8(e.what()) + ")";
+    } catch (const std::exception &e) {
+        // The file itself, or whatever else goes wrong with one input, stays with that input.
+        return e.what();
+    }
+    return std::nullopt;
 }

@@ -1,4 +1,5 @@
-// The folder vizo-cli writes reports into: their names, and each written whole or not at all.
+// vizo-cli's report files: a case read from one, and the folder vizo-cli writes reports into
+// (their names, and each written whole or not at all).
 #pragma once
 
 #include "core/Global.h"
@@ -11,6 +12,10 @@
 // Writes all of `text` to the descriptor, going on after an interrupted or short write; false
 // on an error.
 bool WriteAll(int fd, std::string_view text);
+
+// Reads the case of a report file as Data from file reads it into a freshly started program.
+// The message that refuses the file, or nullopt.
+std::optional<std::string> ReadReportCase(const std::string &path, CaseData &c);
 
 class ReportFolder {
 public:
