@@ -148,10 +148,8 @@ public:
             text = text.substr(0, last + 1);
             try {
                 reader.read(text, c, label);
-            } catch (const CaseJsonError &e) {
-                record(b, { viewOf(label), line.number }, nullptr, e.what());
-                continue;
             } catch (const std::exception &e) {
+                // A CaseJsonError, or whatever else goes wrong with one line.
                 record(b, { viewOf(label), line.number }, nullptr, e.what());
                 continue;
             }
