@@ -97,5 +97,9 @@ void SetLoadQuantity(CaseData &c, const LoadQuantityInfo &q);
 // Sets the axis quantity with its unit text.
 void SetAxisQuantity(CaseData &c, const AxisQuantityInfo &q);
 
+// The hypotheses' names over the columns of the result tables, by Hypothesis.
+inline constexpr std::array<const char *, 4> kHypothesisCaptions
+    = { "Palmgren", "Miner", "Haibach", "Corten-Dolan" };
+
 // Which hypotheses a damage type's results and diagram show.
 std::array<bool, 4> ShownHypotheses(const DamageTypeInfo &type);

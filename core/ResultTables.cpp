@@ -10,9 +10,6 @@
 
 namespace {
 
-const std::array<const char *, 4> kHypothesisNames { "Palmgren", "Miner", "Haibach",
-    "Corten-Dolan" };
-
 // A row of cells: the leading cells, then the value of each hypothesis shown.
 template <class Cell>
 std::string row(
@@ -38,7 +35,7 @@ std::string row(
 
 std::string headerRow(std::initializer_list<std::string> leading, const std::array<bool, 4> &shown)
 {
-    return row(leading, shown, [](int h) { return std::string(kHypothesisNames[h]); });
+    return row(leading, shown, [](int h) { return std::string(kHypothesisCaptions[h]); });
 }
 
 } // namespace

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::array<const char *, 4> kJsonNames
     = { "palmgren", "miner", "haibach", "corten_dolan" };
-constexpr std::array<const char *, 4> kColumnNames
-    = { "Palmgren", "Miner", "Haibach", "Corten-Dolan" };
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when the bytes there are no valid one
 // (a file name or a report's text may hold any bytes; the output is always UTF-8).
@@ -635,7 +633,7 @@ void AppendTextResult(
     out += '\n';
     out += std::string(kCaptionWidth + kSymbolWidth + kUnitWidth, ' ');
     for (int h = 0; h < columns; ++h)
-        appendPadded(out, kColumnNames[h], kColumnWidth, true);
+        appendPadded(out, kHypothesisCaptions[h], kColumnWidth, true);
     out += '\n';
 
     const auto row = [&](std::string_view caption, const std::string &symbol, std::string_view unit,
