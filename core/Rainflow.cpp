@@ -576,13 +576,6 @@ RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
         [&](const HistorySink &sink) { ReadHistory(in, format, sink, control, totalBytes); });
 }
 
-RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
-    const RainflowOptions &options, const ReadControl &control, std::uint64_t totalBytes)
-{
-    return countRead(options,
-        [&](const HistorySink &sink) { ReadHistory(file, format, sink, control, totalBytes); });
-}
-
 bool PutCountedSpectrum(CaseData &c, const std::vector<SpectrumLevel> &levels)
 {
     const std::size_t p = std::min<std::size_t>(levels.size(), c.GridLoads.size());

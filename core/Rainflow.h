@@ -5,7 +5,6 @@
 #include "core/LoadHistory.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -122,8 +121,6 @@ std::vector<RainflowCycle> CountCycles(
 RainflowResult CountHistoryFile(const std::string &path, const HistoryFormat &format,
     const RainflowOptions &options, const ReadControl &control = {});
 RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
-    const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
-RainflowResult CountHistory(std::FILE *file, const HistoryFormat &format,
     const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
 
 // Puts the counted spectrum into the case's grid as a user would type it: absolute loads and
