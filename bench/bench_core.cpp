@@ -13,8 +13,6 @@
 
 namespace {
 
-CaseData twentyLevels() { return twentyLevelCase(); }
-
 void BM_CalculateDefaultCase(benchmark::State &state)
 {
     CaseData c {};
@@ -28,7 +26,7 @@ BENCHMARK(BM_CalculateDefaultCase);
 
 void BM_Calculate20Levels(benchmark::State &state)
 {
-    CaseData c = twentyLevels();
+    CaseData c = twentyLevelCase();
     for (auto _ : state) {
         CalculateCase(c);
         benchmark::DoNotOptimize(c.DamageSum);
@@ -43,7 +41,7 @@ BENCHMARK(BM_Calculate20Levels);
 // show the counts, and the run ends with the ratio.
 void BM_Floor20Levels(benchmark::State &state)
 {
-    const CaseData c = twentyLevels();
+    const CaseData c = twentyLevelCase();
     const double sigmaC = c.EnduranceLimit, nc = c.BaseCycles, w = c.Exponent;
     const double hw = c.HaibachExponent, b = c.CortenDolanFactor;
     const double n1 = c.InputCycles[0];
