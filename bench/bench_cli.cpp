@@ -94,9 +94,9 @@ void BM_CaseLineToJson(benchmark::State &state)
 BENCHMARK(BM_CaseLineToJson)->Unit(benchmark::kMillisecond);
 
 // A folder of saved reports, made once for the run.
-class ReportFolder {
+class SavedReports {
 public:
-    explicit ReportFolder(int count)
+    explicit SavedReports(int count)
         : m_path(
             std::filesystem::temp_directory_path() / ("bench_cli-" + std::to_string(::getpid())))
     {
@@ -104,7 +104,6 @@ public:
         CaseJsonReader reader;
         CaseData c;
         std::optional<std::string> name;
-        int n = 0;
         for (std::string line : caseLines(count)) {
             line.append(kCaseLinePadding, '\0');
             reader.read(std::string_view(line.data(), line.size() - kCaseLinePadding), c, name);
@@ -113,10 +112,9 @@ public:
             std::ofstream out(file, std::ios::binary);
             WriteReport(out, c, file, "1.1.2025", "12:00:00");
             m_files.push_back({ file, {} });
-            ++n;
         }
     }
-    ~ReportFolder() { std::filesystem::remove_all(m_path); }
+    ~SavedReports() { std::filesystem::remove_all(m_path); }
     const std::vector<FileInput> &files() const { return m_files; }
 
 private:
@@ -126,7 +124,7 @@ private:
 
 void BM_ReportFileToJson(benchmark::State &state)
 {
-    const ReportFolder folder(1000);
+    const SavedReports folder(1000);
     std::string out;
     std::size_t cases = 0;
     for (auto _ : state) {
@@ -180,7 +178,7 @@ BENCHMARK(BM_CalculateLines)
 // The whole of `vizo-cli calc --json -j N FOLDER` on a folder of saved reports.
 void BM_CalculateFiles(benchmark::State &state)
 {
-    const ReportFolder folder(20000);
+    const SavedReports folder(20000);
     BatchOptions options;
     options.format = OutputFormat::Json;
     options.jobs = static_cast<unsigned>(state.range(0));
