@@ -227,6 +227,14 @@ std::string inputLabel(const InputName &input)
     return label;
 }
 
+// The message of a refused input as JSON and CSV carry it: a line's number comes first.
+std::string errorText(const InputName &input, std::string_view message)
+{
+    std::string text = input.line ? "line " + std::to_string(input.line) + ": " : std::string();
+    text += message;
+    return text;
+}
+
 // The assessment's rows by hypothesis: a life, or a search's answer.
 enum class AssessedRow { Life, LifeHours, SurvivalLife, SurvivalLifeHours, LoadFactor, Endurance };
 constexpr std::array<const char *, 6> kAssessedNames = { "life", "life_hours", "survival_life",
@@ -539,13 +547,6 @@ void AppendNumber(std::string &out, double value)
     out.append(buffer, writeNumber(buffer, value));
 }
 
-std::string ErrorText(const InputName &input, std::string_view message)
-{
-    std::string text = input.line ? "line " + std::to_string(input.line) + ": " : std::string();
-    text += message;
-    return text;
-}
-
 void AppendJsonResult(
     std::string &out, const InputName &input, const CaseData &c, const AssessmentOutput *assessment)
 {
@@ -563,7 +564,7 @@ void AppendJsonError(std::string &out, const InputName &input, std::string_view 
     out += '{';
     appendJsonName(out, input);
     out += "\"error\":";
-    appendJsonString(out, ErrorText(input, message));
+    appendJsonString(out, errorText(input, message));
     out += "}\n";
 }
 
@@ -617,7 +618,7 @@ void AppendCsvError(
 {
     appendCsvField(out, input.text.value_or(""));
     out += std::string(16 + 2 + (assessed ? kCsvAssessedColumns : 0) + 1, ',');
-    appendCsvField(out, ErrorText(input, message));
+    appendCsvField(out, errorText(input, message));
     out += '\n';
 }
 

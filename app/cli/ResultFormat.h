@@ -44,9 +44,6 @@ void AppendTextResult(std::string &out, const InputName &input, const CaseData &
 // "vizo-cli: NAME: message" and a line end, for standard error.
 void AppendTextError(std::string &out, const InputName &input, std::string_view message);
 
-// The message of a refused input as JSON and CSV carry it: a line's number comes first.
-std::string ErrorText(const InputName &input, std::string_view message);
-
 // The shortest text that reads back as the same double ("0.1", "3e+06", "-0"), with an exponent
 // from 1e18 on; locale-free.
 void AppendNumber(std::string &out, double value);
