@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -31,17 +34,20 @@ double midpoint(double a, double b)
     return std::isfinite(s) ? s * 0.5 : a * 0.5 + b * 0.5;
 }
 
-// k equal classes from low to high; the last bound is high itself, and a bound never overflows
-// (the step is taken as a fraction of the span).
+// k equal classes from low to high: bound i is low + i * width with width = (high - low) / k,
+// as a histogram of k equal bins takes its edges; the last bound is high itself. A span too
+// large for a double takes its bounds as fractions of both ends instead.
 std::vector<double> equalClasses(double low, double high, int k)
 {
     std::vector<double> upper(static_cast<std::size_t>(k));
+    const double width = (high - low) / k;
     double previous = low;
     for (int i = 1; i < k; ++i) {
-        const double t = static_cast<double>(i) / k;
-        double bound = low + (high - low) * t;
-        if (!std::isfinite(bound))
+        double bound = low + i * width;
+        if (!std::isfinite(bound)) {
+            const double t = static_cast<double>(i) / k;
             bound = low * (1 - t) + high * t;
+        }
         previous = std::clamp(bound, previous, high);
         upper[static_cast<std::size_t>(i - 1)] = previous;
     }
@@ -245,14 +251,17 @@ struct CycleList {
 };
 
 // The cycles until they are binned. The class bounds hang on the largest amplitude, known only
-// at the end, so the first exactLimit cycles are kept as they are; past that they go to a fine
-// histogram of amplitude over [0, S), S the smallest power of two above every amplitude so far,
-// that halves its resolution (merging neighbours exactly) whenever an amplitude reaches S.
-// Beside it a coarser grid of amplitude and mean feeds the range-mean matrix.
+// at the end, so every cycle is kept as it is: up to exactLimit of them in memory, and each time
+// that many have gathered, they go on to a temporary file, read back in blocks when they are
+// binned. Only when no temporary file can be made do the cycles past exactLimit go to a
+// fine histogram of amplitude over [0, S), S the smallest power of two above every amplitude so
+// far, that halves its resolution (merging neighbours exactly) whenever an amplitude reaches S;
+// beside it a coarser grid of amplitude and mean feeds the range-mean matrix.
 class CycleStore {
 public:
-    explicit CycleStore(std::size_t exactLimit)
+    CycleStore(std::size_t exactLimit, bool spill)
         : m_exactLimit(exactLimit)
+        , m_spillAllowed(spill)
     {
     }
 
@@ -263,7 +272,7 @@ public:
         m_minAmplitude = std::min(m_minAmplitude, amplitude);
         m_halves += halves;
         if (!m_fine) {
-            if (m_whole.size() + m_half.size() < m_exactLimit) {
+            if (m_whole.size() + m_half.size() < m_exactLimit || spill()) {
                 (halves == 2 ? m_whole : m_half).push_back({ amplitude, mean });
                 return;
             }
@@ -280,7 +289,7 @@ public:
         m_highest = highest;
     }
 
-    void binInto(RainflowResult &result, int k) const
+    void binInto(RainflowResult &result, int k)
     {
         const double maxAmplitude = halfDifference(m_highest, m_lowest);
         result.cycles = static_cast<double>(m_halves) * 0.5;
@@ -292,16 +301,17 @@ public:
         const auto kk = static_cast<std::size_t>(k);
         std::vector<std::uint64_t> classHalves(kk);
         std::vector<std::uint64_t> cellHalves(kk * kk);
-        auto addExact = [&](const std::vector<ExactCycle> &cycles, unsigned halves) {
-            for (const ExactCycle &c : cycles) {
-                const std::size_t row = classOf(upper, c.amplitude);
-                classHalves[row] += halves;
-                cellHalves[row * kk + classOf(meanUpper, c.mean)] += halves;
-            }
+        auto addExact = [&](const ExactCycle &c, unsigned halves) {
+            const std::size_t row = classOf(upper, c.amplitude);
+            classHalves[row] += halves;
+            cellHalves[row * kk + classOf(meanUpper, c.mean)] += halves;
         };
         if (!m_fine) {
-            addExact(m_whole, 2);
-            addExact(m_half, 1);
+            for (const ExactCycle &c : m_whole)
+                addExact(c, 2);
+            for (const ExactCycle &c : m_half)
+                addExact(c, 1);
+            readBackSpilled(addExact);
         } else {
             result.exact = false;
             for (std::size_t j = 0; j < m_usedBuckets; ++j) {
@@ -363,6 +373,71 @@ private:
         if (!p)
             throw std::bad_alloc();
         return Zeroed<T>(static_cast<T *>(p));
+    }
+
+    struct CloseFile {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+
+    [[noreturn]] static void spillFailed()
+    {
+        throw HistoryError(std::string("The cycles of the history could not be kept in a "
+                                       "temporary file: ")
+            + std::strerror(errno) + ".");
+    }
+
+    // Moves the cycles in memory to the temporary file, making it the first time; a half cycle
+    // goes with its amplitude negated (no amplitude is zero). False, with nothing moved, when
+    // there is nothing to move or no file can be made, so the fine histogram starts only while
+    // the file holds no cycle. A write that fails once the file is in use ends the count.
+    bool spill()
+    {
+        if (!m_spillAllowed || (m_whole.empty() && m_half.empty()))
+            return false;
+        if (!m_spill) {
+            m_spill.reset(std::tmpfile());
+            if (!m_spill) {
+                m_spillAllowed = false;
+                return false;
+            }
+        }
+        for (ExactCycle &c : m_half)
+            c.amplitude = -c.amplitude;
+        for (const std::vector<ExactCycle> *cycles : { &m_whole, &m_half }) {
+            if (std::fwrite(cycles->data(), sizeof(ExactCycle), cycles->size(), m_spill.get())
+                != cycles->size())
+                spillFailed();
+            m_spilled += cycles->size();
+        }
+        m_whole.clear();
+        m_half.clear();
+        return true;
+    }
+
+    // Reads the file back in blocks into the memory the whole cycles had, so binning needs no
+    // more room than counting did.
+    template <class Add> void readBackSpilled(Add &add)
+    {
+        if (!m_spill)
+            return;
+        std::FILE *f = m_spill.get();
+        if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0)
+            spillFailed();
+        std::vector<ExactCycle> block = std::move(m_whole);
+        const std::size_t room = std::max<std::size_t>(block.capacity(), 1 << 16);
+        for (std::uint64_t left = m_spilled; left > 0;) {
+            block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
+            if (std::fread(block.data(), sizeof(ExactCycle), block.size(), f) != block.size())
+                spillFailed();
+            left -= block.size();
+            for (const ExactCycle &c : block) {
+                if (c.amplitude > 0)
+                    add(c, 2);
+                else
+                    add(ExactCycle { -c.amplitude, c.mean }, 1);
+            }
+        }
+        m_spill.reset();
     }
 
     static constexpr int kBucketBits = 19;
@@ -455,6 +530,9 @@ private:
     }
 
     std::size_t m_exactLimit;
+    bool m_spillAllowed;
+    std::unique_ptr<std::FILE, CloseFile> m_spill;
+    std::uint64_t m_spilled = 0; // whole cycles in the file
     std::vector<ExactCycle> m_whole;
     std::vector<ExactCycle> m_half;
     bool m_fine = false;
@@ -487,7 +565,7 @@ private:
 struct RainflowCounter::State {
     explicit State(const RainflowOptions &o)
         : options(o)
-        , store(o.exactCycles)
+        , store(o.exactCycles, o.spill)
         , counter(o.gate, store)
     {
     }

@@ -27,10 +27,13 @@ struct RainflowOptions {
     // reversal; equal consecutive values always collapse into one.
     double gate = 0;
     ResidueRule residue = ResidueRule::Repeat;
-    // Up to this many cycles are kept exactly and binned against the final largest amplitude.
-    // Past it they go to a fine histogram of fixed size (see RainflowResult::exact), which bounds
-    // the memory for histories of any length.
+    // Every cycle is kept exactly and binned against the final largest amplitude: up to this
+    // many in memory, and past that in a temporary file (16 bytes a cycle, read back when they
+    // are binned), so the memory stays bounded for histories of any length.
     std::size_t exactCycles = std::size_t(1) << 20;
+    // False, or no temporary file to be had: the cycles past exactCycles go to a fine histogram
+    // of fixed size instead (see RainflowResult::exact).
+    bool spill = true;
 };
 
 // One counted cycle, for listing the cycles of a short history.
@@ -77,7 +80,8 @@ struct RainflowResult {
     std::vector<double> classUpper;
     std::vector<SpectrumLevel> levels; // the classes that hold cycles, lowest load first
     RangeMeanMatrix matrix;
-    // False when more than exactCycles cycles were counted. Then the cycles sit in 2^19 buckets
+    // False when more than exactCycles cycles were counted and they could not go to a temporary
+    // file (see RainflowOptions::spill). Then the cycles sit in 2^19 buckets
     // of amplitude, each no wider than maxAmplitude / 2^18, that keep their count and their
     // smallest and largest amplitude; a bucket that straddles a class bound goes whole to the
     // class above (the safe side), so only amplitudes that close below a bound can move. The
@@ -89,7 +93,8 @@ struct RainflowResult {
 // Counts a history given piece by piece, in one pass: turning points, the gate and the
 // four-point rainflow rule in one loop. Memory: the residue stack (the turning points not yet
 // closed: few for measured data, but every turning point of a history whose swings only grow),
-// at most exactCycles cycles (16 bytes each), then at most 16 MB of histograms.
+// at most exactCycles cycles (16 bytes each) in memory and the rest in a temporary file that
+// is gone when the count ends (or, without one, at most 16 MB of histograms).
 class RainflowCounter {
 public:
     // Throws HistoryError for levels outside 1..20 or a gate that is negative or not finite.
@@ -98,10 +103,11 @@ public:
     RainflowCounter(const RainflowCounter &) = delete;
     RainflowCounter &operator=(const RainflowCounter &) = delete;
 
-    // Throws HistoryError for a value that is not finite, naming the sample's 1-based number.
+    // Throws HistoryError for a value that is not finite, naming the sample's 1-based number,
+    // or when the temporary file of the cycles fails.
     void add(std::span<const double> values);
     // Closes the residue and bins the cycles. Throws HistoryError when the history has fewer
-    // than two turning points. Call once.
+    // than two turning points, or when the temporary file of the cycles fails. Call once.
     RainflowResult finish();
 
 private:

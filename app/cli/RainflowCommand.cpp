@@ -60,9 +60,11 @@ OUTPUT
     --json writes one JSON object:
         file                    FILE as given
         samples, turning_points, cycles, max_amplitude, min_amplitude
-        exact                   false when the history had so many cycles that they were
-                                binned through a fine histogram (a cycle within 1/2^18 of the
-                                largest amplitude of a class bound may sit in the class above)
+        exact                   false only when the history had more than 2^20 cycles and
+                                no temporary file could be made to keep them, so that they
+                                were binned through a fine histogram (a cycle within 1/2^18 of
+                                the largest amplitude of a class bound may sit in the class
+                                above)
         levels                  the lowest load first: objects with load, count, lower, upper
         matrix                  {"range_upper": [K bounds], "mean_lower": the lowest turning
                                 point, "mean_upper": [K bounds], "counts": [K rows of K]}
@@ -199,8 +201,9 @@ std::string textOf(const std::string &file, const RainflowResult &r)
     out += "Largest amplitude:    " + shortText(r.maxAmplitude) + "\n";
     out += "Smallest amplitude:   " + shortText(r.minAmplitude) + "\n";
     if (!r.exact)
-        out += "The cycles were binned through a fine histogram: one within 1/2^18 of the "
-               "largest amplitude of a class bound may sit in the class above.\n";
+        out += "No temporary file could be made for the cycles, so they were binned through a "
+               "fine histogram: one within 1/2^18 of the largest amplitude of a class bound may "
+               "sit in the class above.\n";
     out += "\nSpectrum (the load of a level is the cycle amplitude, half the range)\n";
     out += column("Level", 6) + column("Load") + column("Count") + column("Lower") + column("Upper")
         + "\n";

@@ -75,6 +75,8 @@ private slots:
     void tooFewTurningPoints();
     void refusedOptionsAndSamples_data();
     void refusedOptionsAndSamples();
+    void spilledCyclesBinAsInMemory_data();
+    void spilledCyclesBinAsInMemory();
     void fineHistogramKeepsDistinctAmplitudes_data();
     void fineHistogramKeepsDistinctAmplitudes();
     void fineHistogramMovesOnlyCyclesNearBounds();
@@ -372,6 +374,51 @@ void TestRainflow::refusedOptionsAndSamples()
     }
 }
 
+void TestRainflow::spilledCyclesBinAsInMemory_data()
+{
+    QTest::addColumn<History>("history");
+    QTest::addColumn<int>("inMemory");
+    QTest::addColumn<int>("levels");
+    QTest::newRow("continuous walk, 1000 in memory") << randomWalk(5, 200000, false) << 1000 << 20;
+    QTest::newRow("continuous walk, 1 in memory") << randomWalk(6, 20000, false) << 1 << 7;
+    QTest::newRow("whole-number walk: amplitudes on bounds")
+        << randomWalk(12, 40000, true) << 333 << 8;
+    // The residue of a history whose swings grow is its whole length: its half cycles spill too.
+    History growing;
+    for (int i = 1; i <= 3000; ++i)
+        growing << -i << i;
+    QTest::newRow("growing swings, a residue of half cycles") << growing << 100 << 5;
+}
+
+// Past the cycles kept in memory the rest go to a temporary file; read back, they bin exactly as
+// if all had stayed in memory, the range-mean matrix too.
+void TestRainflow::spilledCyclesBinAsInMemory()
+{
+    QFETCH(History, history);
+    QFETCH(int, inMemory);
+    QFETCH(int, levels);
+    for (ResidueRule rule : { ResidueRule::Repeat, ResidueRule::HalfCycles }) {
+        RainflowOptions memory;
+        memory.levels = levels;
+        memory.residue = rule;
+        RainflowOptions spilled = memory;
+        spilled.exactCycles = std::size_t(inMemory);
+        const RainflowResult a = CountHistory(view(history), memory);
+        const RainflowResult b = CountHistory(view(history), spilled);
+        QVERIFY(a.cycles > inMemory);
+        QVERIFY(b.exact);
+        QCOMPARE(b.cycles, a.cycles);
+        QCOMPARE(b.maxAmplitude, a.maxAmplitude);
+        QCOMPARE(b.minAmplitude, a.minAmplitude);
+        QCOMPARE(b.levels.size(), a.levels.size());
+        for (std::size_t i = 0; i < a.levels.size(); ++i) {
+            QCOMPARE(b.levels[i].load, a.levels[i].load);
+            QCOMPARE(b.levels[i].count, a.levels[i].count);
+        }
+        QCOMPARE(b.matrix.counts, a.matrix.counts);
+    }
+}
+
 void TestRainflow::fineHistogramKeepsDistinctAmplitudes_data()
 {
     QTest::addColumn<History>("history");
@@ -401,6 +448,7 @@ void TestRainflow::fineHistogramKeepsDistinctAmplitudes()
         exact.residue = rule;
         RainflowOptions fine = exact;
         fine.exactCycles = std::size_t(exactCycles);
+        fine.spill = false;
         const RainflowResult a = CountHistory(view(history), exact);
         const RainflowResult b = CountHistory(view(history), fine);
         QVERIFY(a.exact);
@@ -430,6 +478,7 @@ void TestRainflow::fineHistogramMovesOnlyCyclesNearBounds()
     exact.residue = ResidueRule::HalfCycles;
     RainflowOptions fine = exact;
     fine.exactCycles = 1000;
+    fine.spill = false;
     const RainflowResult a = CountHistory(view(history), exact);
     const RainflowResult b = CountHistory(view(history), fine);
     QVERIFY(!b.exact);

@@ -65,11 +65,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.levels = 1 + static_cast<int>((pick >> 4) % 20);
     options.gate = (pick & 0x40) ? 0.5 : 0;
     options.residue = (pick & 0x80) ? ResidueRule::HalfCycles : ResidueRule::Repeat;
-    options.exactCycles
-        = (pick & 0x0C) == 0x0C ? 4 : 1 << 19; // the fine histogram too, now and then
+    // Now and then only four cycles in memory: the rest go to the temporary file or, without
+    // it, to the fine histogram.
+    const bool fewInMemory = (pick & 0x0C) == 0x0C;
+    options.exactCycles = fewInMemory ? 4 : 1 << 19;
+    options.spill = (pick & 0x10) != 0;
     try {
         std::istringstream in(text);
-        checkResult(CountHistory(in, format, options), options);
+        const RainflowResult r = CountHistory(in, format, options);
+        checkResult(r, options);
+        if (fewInMemory && options.spill) {
+            // Cycles read back from the file bin exactly as cycles kept in memory.
+            RainflowOptions inMemory = options;
+            inMemory.exactCycles = 1 << 19;
+            std::istringstream again(text);
+            const RainflowResult m = CountHistory(again, format, inMemory);
+            if (!r.exact || r.levels.size() != m.levels.size()
+                || r.matrix.counts != m.matrix.counts)
+                std::abort();
+            for (std::size_t i = 0; i < r.levels.size(); ++i) {
+                if (r.levels[i].load != m.levels[i].load || r.levels[i].count != m.levels[i].count)
+                    std::abort();
+            }
+        }
     } catch (const HistoryError &) {
     }
     try {
