@@ -37,6 +37,11 @@ const QSize kChartSize(260, 170);
 
 QString number(double value) { return QString::number(value, 'g', 6); }
 
+// A load history gives cycles: its count can go only into a spectrum counted in cycles.
+bool inCycles(const CaseData &c) { return c.AxisQuantity == 'C'; }
+
+const QString kTakeHint = QStringLiteral("Press Ok to take the spectrum into the grid.");
+
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -491,14 +496,14 @@ void THistoryDialog::showResult()
     }
     m_chart->update();
     showAxisNote();
-    setStatus(m_case.AxisQuantity == 'C'
-            ? QStringLiteral("Press Ok to take the spectrum into the grid.")
+    setStatus(inCycles(m_case)
+            ? kTakeHint
             : QStringLiteral("Switch the spectrum to cycles to take it, or cancel."));
 }
 
 void THistoryDialog::showAxisNote()
 {
-    const bool cycles = m_case.AxisQuantity == 'C';
+    const bool cycles = inCycles(m_case);
     if (!cycles) {
         const char *word = axisQuantityOf(m_case).word;
         m_axisNote->setText(
@@ -515,13 +520,13 @@ void THistoryDialog::switchToCycles()
 {
     SelectCycleAxis(m_forms);
     showAxisNote();
-    if (m_case.AxisQuantity == 'C' && m_result)
-        setStatus(QStringLiteral("Press Ok to take the spectrum into the grid."));
+    if (inCycles(m_case) && m_result)
+        setStatus(kTakeHint);
 }
 
 void THistoryDialog::takeSpectrum()
 {
-    if (!m_result || m_case.AxisQuantity != 'C' || counting())
+    if (!m_result || !inCycles(m_case) || counting())
         return;
     if (!m_grid.takeCountedSpectrum(m_result->levels)) {
         setStatus(QStringLiteral("The count holds no cycle."), true);
