@@ -26,17 +26,6 @@ namespace {
 const QString kOn = QStringLiteral("enabled");
 const QString kOff = QStringLiteral("disabled");
 
-// Accepts every file dialog that opens with `name` chosen in it.
-ModalWatch chooseInDialog(const QString &name)
-{
-    return ModalWatch([name](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(name);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
-}
-
 // A fatigue case of `levels` levels, loads rising from `lowest` by 20 and cumulative counts.
 CaseData fatigueCase(int levels, double lowest)
 {
