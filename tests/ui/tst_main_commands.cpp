@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "UiTestMain.h"
 
+#include "Files.h"
 #include "ReportFixtures.h"
 #include "commands/ReportCommands.h"
 #include "core/Engine.h"
@@ -45,19 +46,6 @@ QByteArray reportOf(CaseData c, const std::string &name = "x")
     std::ostringstream out;
     WriteReport(out, c, name, "date", "time");
     return QByteArray::fromStdString(out.str());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The lines of a report but the one with the date and time, which differ between two writings.
