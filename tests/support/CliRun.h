@@ -1,6 +1,7 @@
 // Runs vizo-cli as a user does, for the command-line tests; VIZO_CLI is the program's path.
 #pragma once
 
+#include "Cases.h"
 #include "core/Global.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
@@ -95,13 +96,6 @@ inline void saveReport(const QString &path, CaseData c)
 {
     std::ofstream out(path.toStdString(), std::ios::binary);
     WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
-}
-
-inline CaseData newCase()
-{
-    CaseData c {};
-    ResetCaseData(c);
-    return c;
 }
 
 // The first value whose bits differ from the case's, or an empty text.
