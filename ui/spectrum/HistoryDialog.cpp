@@ -42,16 +42,6 @@ bool inCycles(const CaseData &c) { return c.AxisQuantity == 'C'; }
 
 const QString kTakeHint = QStringLiteral("Press Ok to take the spectrum into the grid.");
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter in a field confirms that field only; Ok is a deliberate click.
-    b->setAutoDefault(false);
-    vizo::clickOnEnter(b);
-    return b;
-}
-
 } // namespace
 
 int HistoryBarLength(double count, double largestCount, int fullLength)
@@ -120,7 +110,7 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     inputs->setContentsMargins(0, 0, 0, 0);
     m_file = new QLineEdit(m_inputs);
     m_file->setObjectName(QStringLiteral("HistoryFile"));
-    m_browse = button(QStringLiteral("Browse..."), QStringLiteral("Browse"), m_inputs);
+    m_browse = vizo::pushButton(m_inputs, QStringLiteral("Browse"), QStringLiteral("Browse..."));
     inputs->addWidget(new QLabel(QStringLiteral("History file"), m_inputs), 0, 0);
     inputs->addWidget(m_file, 0, 1, 1, 6);
     inputs->addWidget(m_browse, 0, 7);
@@ -174,18 +164,18 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     m_axisNote = new QLabel(this);
     m_axisNote->setObjectName(QStringLiteral("AxisNote"));
     m_axisNote->setWordWrap(true);
-    m_switchAxis
-        = button(QStringLiteral("Switch to cycles"), QStringLiteral("SwitchToCycles"), this);
+    m_switchAxis = vizo::pushButton(
+        this, QStringLiteral("SwitchToCycles"), QStringLiteral("Switch to cycles"));
     auto *axisRow = new QHBoxLayout;
     axisRow->addWidget(m_axisNote, 1);
     axisRow->addWidget(m_switchAxis);
 
-    m_count = button(QStringLiteral("Count"), QStringLiteral("Count"), this);
+    m_count = vizo::pushButton(this, QStringLiteral("Count"), QStringLiteral("Count"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("Progress"));
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);
-    m_cancelCount = button(QStringLiteral("Cancel"), QStringLiteral("CancelCount"), this);
+    m_cancelCount = vizo::pushButton(this, QStringLiteral("CancelCount"), QStringLiteral("Cancel"));
     m_cancelCount->setEnabled(false);
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(m_count);
@@ -220,8 +210,9 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     resultRow->addWidget(m_table, 1, 0);
     resultRow->setColumnStretch(0, 1);
 
-    m_ok = button(QStringLiteral("Ok"), QStringLiteral("OkButton"), this);
-    m_cancel = button(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), this);
+    // Enter in a field confirms that field only; Ok is a deliberate click.
+    m_ok = vizo::pushButton(this, QStringLiteral("OkButton"), QStringLiteral("Ok"));
+    m_cancel = vizo::pushButton(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
