@@ -104,7 +104,7 @@ void TestCli::resultsOfEachDamageType_data()
         { "InputLoads", numbers({ 350.5, 420.75, 610.125 }) },
         { "InputCycles", numbers({ 150000, 42000, 1500 }) } };
 
-    CaseData fatigue = common('1', newCase());
+    CaseData fatigue = common('1', defaultCase());
     fatigue.HaibachExponent = 10.5;
     fatigue.CortenDolanFactor = 0.75;
     fatigue.StaticStrength = 1150;
@@ -120,7 +120,7 @@ void TestCli::resultsOfEachDamageType_data()
     QTest::newRow("fatigue fracture") << fatigueIn << fatigue;
 
     for (const char type : { '2', '3' }) {
-        CaseData gears = common(type, newCase());
+        CaseData gears = common(type, defaultCase());
         gears.HaibachExponent = 12.5;
         gears.CortenDolanFactor = 0.7;
         gears.RelativeStaticFactor = 2.25; // the static strength is the limit times this
@@ -132,7 +132,7 @@ void TestCli::resultsOfEachDamageType_data()
         QTest::newRow(type == '2' ? "gear fracture" : "gear pitting") << gearsIn << gears;
     }
 
-    CaseData bearings = common('4', newCase());
+    CaseData bearings = common('4', defaultCase());
     bearings.StaticStrength = 9000;
     QJsonObject bearingsIn = base;
     bearingsIn["DamageType"] = "4";
@@ -166,10 +166,10 @@ void TestCli::missingKeys_data()
     QTest::addColumn<QJsonObject>("input");
     QTest::addColumn<CaseData>("expected");
 
-    QTest::newRow("none: the new case") << QJsonObject() << newCase();
+    QTest::newRow("none: the new case") << QJsonObject() << defaultCase();
 
     // A new case switched to pitting takes that type's curve as the main window gives it.
-    CaseData pitting = newCase();
+    CaseData pitting = defaultCase();
     pitting.DamageType = '3';
     pitting.EnduranceLimit = 700;
     pitting.BaseCycles = 1e8;
@@ -179,7 +179,7 @@ void TestCli::missingKeys_data()
     QTest::newRow("gear pitting's own curve") << QJsonObject { { "DamageType", "3" } } << pitting;
 
     // A length not given is the spectrum's: here the sum of the class counts.
-    CaseData classes = newCase();
+    CaseData classes = defaultCase();
     classes.CumulativeInput = false;
     classes.LevelCount = 2;
     classes.InputLoads = { 480, 520 };
@@ -330,7 +330,7 @@ void TestCli::blankAndLongLines()
 void TestCli::badFilesAmongGoodOnes()
 {
     const QString good = path("good.txt");
-    saveReport(good, newCase());
+    saveReport(good, defaultCase());
     const QString notReport = path("notes.txt");
     QFile notes(notReport);
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -371,7 +371,7 @@ void TestCli::badFilesAmongGoodOnes()
 
 void TestCli::incompleteReport()
 {
-    CaseData c = newCase();
+    CaseData c = defaultCase();
     c.InputLoads[2] = 0;
     const QString file = path("zero-level.txt");
     saveReport(file, c);
@@ -544,7 +544,7 @@ void TestCli::foldersAndFileLists()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("sub");
-    CaseData c = newCase();
+    CaseData c = defaultCase();
     for (const char *name : { "b.txt", "a.txt", "sub/c.txt" }) {
         c.EnduranceLimit += 10;
         saveReport(dir.filePath(name), c);
@@ -641,7 +641,7 @@ void TestCli::reportRoundTrip()
     QCOMPARE(first.status, 0);
 
     const QString saved = path("saved.txt");
-    CaseData s = newCase();
+    CaseData s = defaultCase();
     s.DamageType = '2';
     s.RelativeStaticFactor = 1.75;
     saveReport(saved, s);

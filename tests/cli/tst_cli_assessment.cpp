@@ -8,21 +8,13 @@
 
 #include <QTest>
 
-#include <bit>
 #include <cmath>
 
 namespace {
 
-const char *const kNames[4] = { "palmgren", "miner", "haibach", "corten_dolan" };
-
-bool same(const QJsonValue &v, double expected)
-{
-    return v.isDouble() && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
-}
-
 bool sameLife(const QJsonValue &v, double expected)
 {
-    return std::isinf(expected) ? v.isNull() : same(v, expected);
+    return std::isinf(expected) ? v.isNull() : sameNumber(v, expected);
 }
 
 bool sameSearch(const QJsonValue &v, const SearchResult &r)
@@ -32,16 +24,16 @@ bool sameSearch(const QJsonValue &v, const SearchResult &r)
     case SearchOutcome::NotAsked:
         return false;
     case SearchOutcome::Found:
-        return same(v, r.value);
+        return sameNumber(v, r.value);
     case SearchOutcome::OutOfRange:
     case SearchOutcome::JumpsOver:
         return v.isObject() && o.size() == 3
             && o["not_reachable"].toString()
             == (r.outcome == SearchOutcome::OutOfRange ? "out_of_range" : "jumps_over")
-            && same(o["value"], r.value) && sameLife(o["life"], r.life);
+            && sameNumber(o["value"], r.value) && sameLife(o["life"], r.life);
     case SearchOutcome::Fault:
         return v.isObject() && o.size() == 2 && o["fault"].toString().toStdString() == r.fault
-            && same(o["value"], r.value);
+            && sameNumber(o["value"], r.value);
     }
     return false;
 }
@@ -75,21 +67,21 @@ QString assessmentDifference(
     keys.sort();
     if (QStringList(o.keys()) != keys)
         return o.keys().join(',');
-    if (!same(o["allowable_damage"], in.allowableDamage))
+    if (!sameNumber(o["allowable_damage"], in.allowableDamage))
         return QStringLiteral("allowable_damage");
-    if (!same(o["survival"], in.survivalPercent))
+    if (!sameNumber(o["survival"], in.survivalPercent))
         return QStringLiteral("survival");
-    if (!same(o["scatter"], in.scatter))
+    if (!sameNumber(o["scatter"], in.scatter))
         return QStringLiteral("scatter");
-    if (!same(o["survival_factor"], a.survivalFactor))
+    if (!sameNumber(o["survival_factor"], a.survivalFactor))
         return QStringLiteral("survival_factor");
-    if (a.targetAxisLife && !same(o["target_life"], *a.targetAxisLife))
+    if (a.targetAxisLife && !sameNumber(o["target_life"], *a.targetAxisLife))
         return QStringLiteral("target_life");
 
     const bool bearings = c.DamageType == '4';
     for (int h = 0; h < 4; ++h) {
         const HypothesisAssessment &r = a.hypotheses[h];
-        const auto at = [&](const char *group) { return o[group].toObject()[kNames[h]]; };
+        const auto at = [&](const char *group) { return o[group].toObject()[kHypothesisKeys[h]]; };
         const auto differs = [&](const char *group, bool equal) {
             return bearings && h > 0 ? !at(group).isNull() : !equal;
         };
@@ -111,7 +103,7 @@ QString assessmentDifference(
             && differs("endurance_limit", sameSearch(at("endurance_limit"), r.enduranceLimit)))
             which = "endurance_limit";
         if (!which.isEmpty())
-            return which + '.' + kNames[h];
+            return which + '.' + kHypothesisKeys[h];
     }
     return {};
 }
@@ -225,10 +217,10 @@ private slots:
         const QJsonObject a = objectsOf(r.out).value(0)["assessment"].toObject();
         QVERIFY(std::fabs(a["survival_factor"].toDouble() * std::sqrt(1.5) - 1) < 1e-6);
         for (int h = 0; h < 4; ++h) {
-            const double life = a["life"].toObject()[kNames[h]].toDouble();
-            QVERIFY(same(a["life"].toObject()[kNames[h]], 2 * c.ServiceLife[h]));
-            QVERIFY(same(a["life_hours"].toObject()[kNames[h]], life / (25 * 3600)));
-            const double survival = a["survival_life"].toObject()[kNames[h]].toDouble();
+            const double life = a["life"].toObject()[kHypothesisKeys[h]].toDouble();
+            QVERIFY(sameNumber(a["life"].toObject()[kHypothesisKeys[h]], 2 * c.ServiceLife[h]));
+            QVERIFY(sameNumber(a["life_hours"].toObject()[kHypothesisKeys[h]], life / (25 * 3600)));
+            const double survival = a["survival_life"].toObject()[kHypothesisKeys[h]].toDouble();
             QVERIFY(std::fabs(survival / (life / std::sqrt(1.5)) - 1) < 1e-6);
         }
         QVERIFY(!a.contains("load_factor"));
@@ -244,16 +236,16 @@ private slots:
             kNewCase + '\n');
         QCOMPARE(r.status, 0);
         const QJsonObject a = objectsOf(r.out).value(0)["assessment"].toObject();
-        QVERIFY(same(a["target_life"], 9e5));
+        QVERIFY(sameNumber(a["target_life"], 9e5));
         for (int h = 0; h < 4; ++h) {
-            const QJsonValue f = a["load_factor"].toObject()[kNames[h]];
-            const QJsonValue limit = a["endurance_limit"].toObject()[kNames[h]];
-            QVERIFY2(f.isDouble() && limit.isDouble(), kNames[h]);
+            const QJsonValue f = a["load_factor"].toObject()[kHypothesisKeys[h]];
+            const QJsonValue limit = a["endurance_limit"].toObject()[kHypothesisKeys[h]];
+            QVERIFY2(f.isDouble() && limit.isDouble(), kHypothesisKeys[h]);
             QVERIFY(f.toDouble() > 1); // the case outlives the target: its loads can rise
             const double byLoads = lifeWith(c, h, 0.8, f.toDouble(), c.EnduranceLimit);
-            QVERIFY2(std::fabs(byLoads / 9e5 - 1) < 1e-10, kNames[h]);
+            QVERIFY2(std::fabs(byLoads / 9e5 - 1) < 1e-10, kHypothesisKeys[h]);
             const double byLimit = lifeWith(c, h, 0.8, 1, limit.toDouble());
-            QVERIFY2(std::fabs(byLimit / 9e5 - 1) < 1e-10, kNames[h]);
+            QVERIFY2(std::fabs(byLimit / 9e5 - 1) < 1e-10, kHypothesisKeys[h]);
         }
     }
 
@@ -307,19 +299,20 @@ private slots:
             for (const char *group : { "life", "life_hours", "survival_life", "survival_life_hours",
                      "load_factor", "endurance_limit" }) {
                 for (int h = 0; h < 4; ++h) {
-                    const QByteArray column = QByteArray("assessment_") + group + '_' + kNames[h];
+                    const QByteArray column
+                        = QByteArray("assessment_") + group + '_' + kHypothesisKeys[h];
                     const QByteArray cell = row.value(header.indexOf(column));
-                    const QJsonValue v = a[group].toObject()[kNames[h]];
+                    const QJsonValue v = a[group].toObject()[kHypothesisKeys[h]];
                     if (v.isNull())
                         QVERIFY2(cell.isEmpty(), column.constData());
                     else if (v.isObject())
                         QVERIFY2(
                             cell == v["not_reachable"].toString().toUtf8(), column.constData());
                     else
-                        QVERIFY2(same(v, cell.toDouble()), column.constData());
+                        QVERIFY2(sameNumber(v, cell.toDouble()), column.constData());
                 }
             }
-            QVERIFY(same(a["survival_factor"],
+            QVERIFY(sameNumber(a["survival_factor"],
                 row.value(header.indexOf("assessment_survival_factor")).toDouble()));
         }
         QCOMPARE(rows[3].split(',').size(), header.size());

@@ -291,11 +291,11 @@ void TestCliRainflow::reportForCalc_data()
         return c;
     };
 
-    QTest::newRow("a new case") << CaseData {} << QStringList() << withCount(newCase());
+    QTest::newRow("a new case") << CaseData {} << QStringList() << withCount(defaultCase());
 
     // Pitting of gears in hours, relative and cumulative, with a spectrum of 3 levels and curve
     // values near the counted loads, so that every hypothesis sees damage.
-    CaseData gears = newCase();
+    CaseData gears = defaultCase();
     gears.DamageType = '3';
     ApplyDamageTypeDefaults(gears, *damageType('3'));
     SetLoadQuantity(gears, *loadQuantity(damageType('3')->loadQuantity));
@@ -355,7 +355,7 @@ void TestCliRainflow::reportForCalc()
 
 void TestCliRainflow::caseInHoursNeedsCycles()
 {
-    CaseData hours = newCase();
+    CaseData hours = defaultCase();
     SetAxisQuantity(hours, *axisQuantity('H'));
     const QString report = path("hours.txt");
     saveReport(report, hours);

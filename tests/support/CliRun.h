@@ -1,6 +1,7 @@
 // Runs vizo-cli as a user does, for the command-line tests; VIZO_CLI is the program's path.
 #pragma once
 
+#include "Cases.h"
 #include "core/Global.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
@@ -97,21 +98,18 @@ inline void saveReport(const QString &path, CaseData c)
     WriteReport(out, c, path.toStdString(), "1.1.2025", "12:00:00");
 }
 
-inline CaseData newCase()
+// The hypotheses' keys in the JSON output, Palmgren first.
+inline const char *const kHypothesisKeys[4] = { "palmgren", "miner", "haibach", "corten_dolan" };
+
+// A JSON number with the bits of `expected`.
+inline bool sameNumber(const QJsonValue &v, double expected)
 {
-    CaseData c {};
-    ResetCaseData(c);
-    return c;
+    return v.isDouble() && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
 }
 
 // The first value whose bits differ from the case's, or an empty text.
 inline QString resultDifference(const QJsonObject &o, const CaseData &c)
 {
-    const auto same = [](const QJsonValue &v, double expected) {
-        return v.isDouble()
-            && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(expected);
-    };
-    const char *names[] = { "palmgren", "miner", "haibach", "corten_dolan" };
     const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(c));
     const std::pair<const char *, const HypothesisArray *> groups[] = {
         { "damage", &c.DamageSum },
@@ -121,29 +119,30 @@ inline QString resultDifference(const QJsonObject &o, const CaseData &c)
     };
     for (const auto &[group, values] : groups) {
         for (int h = 0; h < 4; ++h) {
-            const QJsonValue v = o[group].toObject()[names[h]];
+            const QJsonValue v = o[group].toObject()[kHypothesisKeys[h]];
             const bool hidden = !shown[h];
             const bool infinite = values == &c.ServiceLife
                 && (!(c.DamageSum[h] > 0) || (h == Miner && MinerLifeInfinite(c)));
-            if (hidden || infinite ? !v.isNull() : !same(v, (*values)[h]))
-                return QStringLiteral("%1.%2").arg(group, names[h]);
+            if (hidden || infinite ? !v.isNull() : !sameNumber(v, (*values)[h]))
+                return QStringLiteral("%1.%2").arg(group, kHypothesisKeys[h]);
         }
     }
-    if (!same(o["kc"], c.EnduranceSafety))
+    if (!sameNumber(o["kc"], c.EnduranceSafety))
         return QStringLiteral("kc");
-    if (!same(o["kst"], c.StaticSafety))
+    if (!sameNumber(o["kst"], c.StaticSafety))
         return QStringLiteral("kst");
     const QJsonArray levels = o["levels"].toArray();
     if (levels.size() != c.LevelCount)
         return QStringLiteral("levels");
     for (int k = 0; k < c.LevelCount; ++k) {
         const QJsonObject level = levels[k].toObject();
-        if (!same(level["load"], c.LevelLoads[k]) || !same(level["cycles"], c.ClassCycles[k]))
+        if (!sameNumber(level["load"], c.LevelLoads[k])
+            || !sameNumber(level["cycles"], c.ClassCycles[k]))
             return QStringLiteral("level %1").arg(k + 1);
         for (int h = 0; h < 4; ++h) {
-            const QJsonValue v = level["damage"].toObject()[names[h]];
-            if (!shown[h] ? !v.isNull() : !same(v, c.LevelDamage[h][k]))
-                return QStringLiteral("level %1 damage %2").arg(k + 1).arg(names[h]);
+            const QJsonValue v = level["damage"].toObject()[kHypothesisKeys[h]];
+            if (!shown[h] ? !v.isNull() : !sameNumber(v, c.LevelDamage[h][k]))
+                return QStringLiteral("level %1 damage %2").arg(k + 1).arg(kHypothesisKeys[h]);
         }
     }
     return {};

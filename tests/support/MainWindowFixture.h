@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -104,3 +105,17 @@ private:
     QWidget *m_last = nullptr;
     std::function<void(QWidget *)> m_onModal;
 };
+
+// Accepts every file dialog that opens with `name` chosen in it; `chosen`, when given, is set once
+// one was.
+inline ModalWatch chooseInDialog(const QString &name, bool *chosen = nullptr)
+{
+    return ModalWatch([name, chosen](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+            if (chosen)
+                *chosen = true;
+        }
+    });
+}

@@ -12,7 +12,6 @@
 #include "report/Soubory.h"
 #include "results/Vysljedn.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -89,14 +88,7 @@ bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit
 void dataFromFile(TForm1 &w, const QString &path)
 {
     bool chosen = false;
-    ModalWatch watch([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog)
-            return;
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-        chosen = true;
-    });
+    const ModalWatch choose = chooseInDialog(path, &chosen);
     QTest::mouseClick(w.Button(4), Qt::LeftButton);
     QVERIFY(chosen);
     QCoreApplication::processEvents(); // the repaint's refresh

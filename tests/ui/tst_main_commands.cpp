@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "UiTestMain.h"
 
+#include "Files.h"
 #include "ReportFixtures.h"
 #include "commands/ReportCommands.h"
 #include "core/Engine.h"
@@ -26,17 +27,6 @@ namespace {
 const QString kOn = QStringLiteral("enabled");
 const QString kOff = QStringLiteral("disabled");
 
-// Accepts every file dialog that opens with `name` chosen in it.
-ModalWatch chooseInDialog(const QString &name)
-{
-    return ModalWatch([name](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(name);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
-}
-
 // A fatigue case of `levels` levels, loads rising from `lowest` by 20 and cumulative counts.
 CaseData fatigueCase(int levels, double lowest)
 {
@@ -56,19 +46,6 @@ QByteArray reportOf(CaseData c, const std::string &name = "x")
     std::ostringstream out;
     WriteReport(out, c, name, "date", "time");
     return QByteArray::fromStdString(out.str());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The lines of a report but the one with the date and time, which differ between two writings.

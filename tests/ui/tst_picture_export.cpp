@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -202,12 +201,7 @@ private slots:
         QVERIFY(s.box);
         const QString typed = m_dir.filePath("woehler");
         {
-            const ModalWatch choose([&](QWidget *modal) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    dialog->selectFile(typed);
-                    static_cast<QDialog *>(dialog)->accept();
-                }
-            });
+            const ModalWatch choose = chooseInDialog(typed);
             vizo::BoxCapture boxes;
             s.box->actions().at(1)->trigger();
             QCOMPARE(boxes.texts(), QStringList());

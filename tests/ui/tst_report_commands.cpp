@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "MainWindowFixture.h"
 #include "ReportFixtures.h"
 #include "commands/ReportCommands.h"
@@ -27,19 +28,6 @@
 using fixtures::exampleCase;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Counts its paintings: the main window re-reads the case when it is painted.
 class PaintCounter : public QWidget {

@@ -150,12 +150,9 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     m_rowUnits[1]->setText(QStringLiteral("[hrs]"));
     m_rowUnits[3]->setText(QStringLiteral("[-]"));
 
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("CloseButton"));
+    auto *close = vizo::pushButton(this, QStringLiteral("CloseButton"), QStringLiteral("Close"));
     close->setFont(vizo::uiFont(vizo::FontFace::Arial, 13));
     close->setGeometry(620, 382, 112, 34);
-    close->setAutoDefault(false);
-    vizo::clickOnEnter(close);
     connect(close, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     for (QLineEdit *e : { m_allowable, m_rate, m_target, m_scatter })

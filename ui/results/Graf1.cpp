@@ -77,11 +77,8 @@ TForm5::TForm5(CaseData &c, Forms &f, QWidget *parent)
         CheckBoxes[h] = box;
     }
 
-    auto *back = new QPushButton(QStringLiteral("Back"), this);
-    back->setObjectName(QStringLiteral("Button1"));
+    auto *back = vizo::pushButton(this, QStringLiteral("Button1"), QStringLiteral("Back"));
     back->setGeometry(555, 422, 98, 36);
-    back->setAutoDefault(false);
-    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

@@ -60,11 +60,8 @@ TForm4::TForm4(CaseData &c, Forms &f, QWidget *parent)
         m_buttons[h] = button;
     }
 
-    auto *back = new QPushButton(QStringLiteral("Back"), this);
-    back->setObjectName(QStringLiteral("Button1"));
+    auto *back = vizo::pushButton(this, QStringLiteral("Button1"), QStringLiteral("Back"));
     back->setGeometry(577, 413, 76, 33);
-    back->setAutoDefault(false);
-    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::installKeyPreview(this, { Qt::Key_Escape }, [this](int) { reject(); });

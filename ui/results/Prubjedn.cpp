@@ -78,20 +78,14 @@ TForm3::TForm3(CaseData &c, Forms &f, QWidget *parent)
         m_totals.values[h]
             = label(this, QStringLiteral("SumLabel%1").arg(h + 1), kValueX[h], 90, 100, true);
 
-    auto *graph = new QPushButton(QStringLiteral("Graph"), this);
-    graph->setObjectName(QStringLiteral("Button2"));
+    auto *graph = vizo::pushButton(this, QStringLiteral("Button2"), QStringLiteral("Graph"));
     graph->setGeometry(603, 7, 88, 37);
-    graph->setAutoDefault(false);
-    vizo::clickOnEnter(graph);
     connect(graph, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form4)
             m_forms.Form4->exec();
     }));
-    auto *back = new QPushButton(QStringLiteral("Back"), this);
-    back->setObjectName(QStringLiteral("Button1"));
+    auto *back = vizo::pushButton(this, QStringLiteral("Button1"), QStringLiteral("Back"));
     back->setGeometry(604, 62, 88, 37);
-    back->setAutoDefault(false);
-    vizo::clickOnEnter(back);
     connect(back, &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     vizo::addCopyTable(this, [this] { return QString::fromStdString(DamageTableText(m_case)); });

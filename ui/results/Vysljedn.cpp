@@ -128,12 +128,10 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     // stand-in, nearer the narrow face the window was laid out for, fits.
     const QFont buttonFont = vizo::uiFont(vizo::FontFace::Arial, 13);
     for (int i = 0; i < 3; ++i) {
-        made[i] = new QPushButton(QString::fromLatin1(buttons[i].caption), this);
+        made[i] = vizo::pushButton(
+            this, QString::fromLatin1(buttons[i].name), QString::fromLatin1(buttons[i].caption));
         made[i]->setFont(buttonFont);
-        made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
         made[i]->setGeometry(buttons[i].x, 333, 120, 42);
-        made[i]->setAutoDefault(false);
-        vizo::clickOnEnter(made[i]);
     }
     connect(made[0], &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Form5)
@@ -146,12 +144,10 @@ TForm2::TForm2(CaseData &c, Forms &f, QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, vizo::guarded([this] { reject(); }));
 
     // In the free corner left of the row, level with it, so that no control moves.
-    auto *assessment = new QPushButton(QStringLiteral("Assessment..."), this);
+    auto *assessment = vizo::pushButton(
+        this, QStringLiteral("AssessmentButton"), QStringLiteral("Assessment..."));
     assessment->setFont(buttonFont);
-    assessment->setObjectName(QStringLiteral("AssessmentButton"));
     assessment->setGeometry(kCaptionX, 333, 120, 42);
-    assessment->setAutoDefault(false);
-    vizo::clickOnEnter(assessment);
     connect(assessment, &QPushButton::clicked, this, vizo::guarded([this] {
         if (m_forms.Assessment)
             m_forms.Assessment->exec();

@@ -37,15 +37,10 @@ const QSize kChartSize(260, 170);
 
 QString number(double value) { return QString::number(value, 'g', 6); }
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter in a field confirms that field only; Ok is a deliberate click.
-    b->setAutoDefault(false);
-    vizo::clickOnEnter(b);
-    return b;
-}
+// A load history gives cycles: its count can go only into a spectrum counted in cycles.
+bool inCycles(const CaseData &c) { return c.AxisQuantity == 'C'; }
+
+const QString kTakeHint = QStringLiteral("Press Ok to take the spectrum into the grid.");
 
 } // namespace
 
@@ -115,7 +110,7 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     inputs->setContentsMargins(0, 0, 0, 0);
     m_file = new QLineEdit(m_inputs);
     m_file->setObjectName(QStringLiteral("HistoryFile"));
-    m_browse = button(QStringLiteral("Browse..."), QStringLiteral("Browse"), m_inputs);
+    m_browse = vizo::pushButton(m_inputs, QStringLiteral("Browse"), QStringLiteral("Browse..."));
     inputs->addWidget(new QLabel(QStringLiteral("History file"), m_inputs), 0, 0);
     inputs->addWidget(m_file, 0, 1, 1, 6);
     inputs->addWidget(m_browse, 0, 7);
@@ -169,18 +164,18 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     m_axisNote = new QLabel(this);
     m_axisNote->setObjectName(QStringLiteral("AxisNote"));
     m_axisNote->setWordWrap(true);
-    m_switchAxis
-        = button(QStringLiteral("Switch to cycles"), QStringLiteral("SwitchToCycles"), this);
+    m_switchAxis = vizo::pushButton(
+        this, QStringLiteral("SwitchToCycles"), QStringLiteral("Switch to cycles"));
     auto *axisRow = new QHBoxLayout;
     axisRow->addWidget(m_axisNote, 1);
     axisRow->addWidget(m_switchAxis);
 
-    m_count = button(QStringLiteral("Count"), QStringLiteral("Count"), this);
+    m_count = vizo::pushButton(this, QStringLiteral("Count"), QStringLiteral("Count"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("Progress"));
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);
-    m_cancelCount = button(QStringLiteral("Cancel"), QStringLiteral("CancelCount"), this);
+    m_cancelCount = vizo::pushButton(this, QStringLiteral("CancelCount"), QStringLiteral("Cancel"));
     m_cancelCount->setEnabled(false);
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(m_count);
@@ -215,8 +210,9 @@ THistoryDialog::THistoryDialog(CaseData &c, Forms &f, TSpektrum_F &grid, QWidget
     resultRow->addWidget(m_table, 1, 0);
     resultRow->setColumnStretch(0, 1);
 
-    m_ok = button(QStringLiteral("Ok"), QStringLiteral("OkButton"), this);
-    m_cancel = button(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), this);
+    // Enter in a field confirms that field only; Ok is a deliberate click.
+    m_ok = vizo::pushButton(this, QStringLiteral("OkButton"), QStringLiteral("Ok"));
+    m_cancel = vizo::pushButton(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -491,14 +487,14 @@ void THistoryDialog::showResult()
     }
     m_chart->update();
     showAxisNote();
-    setStatus(m_case.AxisQuantity == 'C'
-            ? QStringLiteral("Press Ok to take the spectrum into the grid.")
+    setStatus(inCycles(m_case)
+            ? kTakeHint
             : QStringLiteral("Switch the spectrum to cycles to take it, or cancel."));
 }
 
 void THistoryDialog::showAxisNote()
 {
-    const bool cycles = m_case.AxisQuantity == 'C';
+    const bool cycles = inCycles(m_case);
     if (!cycles) {
         const char *word = axisQuantityOf(m_case).word;
         m_axisNote->setText(
@@ -515,13 +511,13 @@ void THistoryDialog::switchToCycles()
 {
     SelectCycleAxis(m_forms);
     showAxisNote();
-    if (m_case.AxisQuantity == 'C' && m_result)
-        setStatus(QStringLiteral("Press Ok to take the spectrum into the grid."));
+    if (inCycles(m_case) && m_result)
+        setStatus(kTakeHint);
 }
 
 void THistoryDialog::takeSpectrum()
 {
-    if (!m_result || m_case.AxisQuantity != 'C' || counting())
+    if (!m_result || !inCycles(m_case) || counting())
         return;
     if (!m_grid.takeCountedSpectrum(m_result->levels)) {
         setStatus(QStringLiteral("The count holds no cycle."), true);

@@ -187,11 +187,9 @@ void TSpektrum_F::buildGrid()
     m_edits[42] = field(this, 43, 110, 400, 60);
     Edit(43)->setText(QStringLiteral("1"));
     // In the free strip under the cycle group, level with "Multiple axis x".
-    m_history = new QPushButton(QStringLiteral("From history..."), this);
-    m_history->setObjectName(QStringLiteral("HistoryButton"));
+    m_history = vizo::pushButton(
+        this, QStringLiteral("HistoryButton"), QStringLiteral("From history..."));
     m_history->setGeometry(204, 398, 190, 24);
-    m_history->setAutoDefault(false);
-    vizo::clickOnEnter(m_history);
 
     // Tab order: the two groups, the buttons, the grid (level count, loads, cycles), "Multiple".
     QList<QWidget *> order { RadioButton3, m_relative, Edit(42), RadioButton8, m_class, m_ok,

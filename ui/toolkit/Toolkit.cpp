@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -526,6 +527,15 @@ namespace {
 } // namespace
 
 void clickOnEnter(QAbstractButton *button) { new EnterClicks(button); }
+
+QPushButton *pushButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    clickOnEnter(b);
+    return b;
+}
 
 PanelFrame::PanelFrame(QWidget *parent)
     : QFrame(parent)

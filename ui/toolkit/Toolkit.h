@@ -22,6 +22,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace vizo {
@@ -165,6 +166,10 @@ void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int 
 // Enter (Return or the keypad's Enter) on the focused button clicks it, as Space does; a
 // button that is no dialog's auto-default button otherwise ignores Enter.
 void clickOnEnter(QAbstractButton *button);
+
+// A push button that is no dialog's auto-default button, so Enter in a field never presses it;
+// Enter on the button itself clicks it (clickOnEnter).
+QPushButton *pushButton(QWidget *parent, const QString &name, const QString &text);
 
 // ---- Copying a table -----------------------------------------------------------------------
 
