@@ -1,6 +1,7 @@
 #include "core/Assessment.h"
 
 #include "core/Engine.h"
+#include "core/Quantities.h"
 #include "core/Spectrum.h"
 
 #include <algorithm>
@@ -349,13 +350,13 @@ std::optional<std::string> ValidateAssessment(
     if (auto message = rateRefusal(input))
         return message;
     const bool rate = input.frequencyHz || input.speedRpm;
-    if (rate && c.AxisQuantity != 'C')
+    if (rate && !SpectrumInCycles(c))
         return "A frequency or a speed applies only to a spectrum counted in cycles.";
     if (input.targetLife) {
         if (auto message = targetRefusal(input))
             return message;
         if (input.targetUnit == TargetUnit::Hours && c.AxisQuantity != 'H'
-            && !(c.AxisQuantity == 'C' && rate))
+            && !(SpectrumInCycles(c) && rate))
             return "A target life in hours needs a spectrum counted in hours, or one counted in "
                    "cycles with a frequency or a speed.";
     }
@@ -417,7 +418,7 @@ Assessment Assess(const CaseData &calculated, const AssessmentInput &input)
 
     if (input.targetLife) {
         double target = *input.targetLife;
-        if (input.targetUnit == TargetUnit::Hours && c.AxisQuantity == 'C')
+        if (input.targetUnit == TargetUnit::Hours && SpectrumInCycles(c))
             target *= *perHour;
         a.targetAxisLife = target;
         TargetSearch search(c, input.allowableDamage, target);

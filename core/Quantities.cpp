@@ -231,6 +231,8 @@ const AxisQuantityInfo &axisQuantityOf(const CaseData &c)
     return q ? *q : kAxisQuantities[0];
 }
 
+bool SpectrumInCycles(const CaseData &c) { return c.AxisQuantity == 'C'; }
+
 void ApplyDamageTypeDefaults(CaseData &c, const DamageTypeInfo &type)
 {
     if (c.LoadedFromFile != 1) {

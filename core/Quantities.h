@@ -88,6 +88,9 @@ const DamageTypeInfo &damageTypeOf(const CaseData &c);
 const LoadQuantityInfo &loadQuantityOf(const CaseData &c);
 const AxisQuantityInfo &axisQuantityOf(const CaseData &c);
 
+// The spectrum and the base number are counted in load cycles, not in hours or kilometres.
+bool SpectrumInCycles(const CaseData &c);
+
 // The case holds the type's curve values where the type has them (kept for a case that came
 // from a file), and the type's fixed Haibach exponent in any case.
 void ApplyDamageTypeDefaults(CaseData &c, const DamageTypeInfo &type);

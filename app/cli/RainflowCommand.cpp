@@ -343,7 +343,7 @@ int RainflowCommand::run(const std::pair<std::string, std::string> &reportDateAn
             return fail({ m_case, *refusal });
         }
         const std::string caseName = m_case.empty() ? std::string("the new case") : m_case;
-        if (c.AxisQuantity != 'C') {
+        if (!SpectrumInCycles(c)) {
             const char *word = axisQuantityOf(c).word;
             if (!m_cycles) {
                 return fail({ m_case,

@@ -20,7 +20,6 @@
 namespace {
 
 const char *const kHypothesisNames[4] = { "Palmgren", "Miner", "Haibach", "CortenDolan" };
-const char *const kHeaderTexts[4] = { "Palmgren", "Miner", "Haibach", "Corten-Dolan" };
 const char *const kRowNames[5]
     = { "Life", "LifeHours", "SurvivalLife", "LoadFactor", "EnduranceLimit" };
 const char *const kRowCaptions[5] = { "Service life with D_allow", "Service life in hours",
@@ -135,7 +134,7 @@ TAssessment::TAssessment(const CaseData &c, Forms &, QWidget *parent)
     for (int h = 0; h < 4; ++h) {
         m_headers[h] = vizo::plainLabel(this,
             QStringLiteral("Header%1").arg(QLatin1String(kHypothesisNames[h])), kColumnX[h],
-            kFirstRowY - 28, kColumnWidth, QString::fromLatin1(kHeaderTexts[h]));
+            kFirstRowY - 28, kColumnWidth, QString::fromLatin1(kHypothesisCaptions[h]));
         m_headers[h]->setFont(bold);
     }
     for (int r = 0; r < 5; ++r) {

@@ -59,7 +59,7 @@ namespace {
         if (type.hasKnee) {
             textOut(p, 340, 369, QStringLiteral("N"));
             textOut(p, 349, 375, QString::fromUtf8(type.baseSubscript));
-        } else if (c.AxisQuantity == 'C') {
+        } else if (SpectrumInCycles(c)) {
             textOut(p, 340, 375, QStringLiteral("1e6"));
         }
     }

@@ -4,14 +4,13 @@
 #include "core/NumberText.h"
 #include "core/Quantities.h"
 #include "core/ResultTables.h"
+#include "core/Spectrum.h"
 #include "results/Graf2.h"
 #include "toolkit/FieldText.h"
 #include "toolkit/Toolkit.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -101,7 +100,7 @@ void TForm3::showEvent(QShowEvent *event)
 
 void TForm3::FormPaint()
 {
-    const int p = std::clamp<int>(m_case.LevelCount, 1, 20);
+    const int p = LevelsOf(m_case);
     for (int r = 1; r <= 20; ++r) {
         Row &row = m_rows[r - 1];
         const bool used = r <= p;

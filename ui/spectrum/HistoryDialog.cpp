@@ -37,9 +37,6 @@ const QSize kChartSize(260, 170);
 
 QString number(double value) { return QString::number(value, 'g', 6); }
 
-// A load history gives cycles: its count can go only into a spectrum counted in cycles.
-bool inCycles(const CaseData &c) { return c.AxisQuantity == 'C'; }
-
 const QString kTakeHint = QStringLiteral("Press Ok to take the spectrum into the grid.");
 
 } // namespace
@@ -487,14 +484,14 @@ void THistoryDialog::showResult()
     }
     m_chart->update();
     showAxisNote();
-    setStatus(inCycles(m_case)
+    setStatus(SpectrumInCycles(m_case)
             ? kTakeHint
             : QStringLiteral("Switch the spectrum to cycles to take it, or cancel."));
 }
 
 void THistoryDialog::showAxisNote()
 {
-    const bool cycles = inCycles(m_case);
+    const bool cycles = SpectrumInCycles(m_case);
     if (!cycles) {
         const char *word = axisQuantityOf(m_case).word;
         m_axisNote->setText(
@@ -511,13 +508,13 @@ void THistoryDialog::switchToCycles()
 {
     SelectCycleAxis(m_forms);
     showAxisNote();
-    if (inCycles(m_case) && m_result)
+    if (SpectrumInCycles(m_case) && m_result)
         setStatus(kTakeHint);
 }
 
 void THistoryDialog::takeSpectrum()
 {
-    if (!m_result || !inCycles(m_case) || counting())
+    if (!m_result || !SpectrumInCycles(m_case) || counting())
         return;
     if (!m_grid.takeCountedSpectrum(m_result->levels)) {
         setStatus(QStringLiteral("The count holds no cycle."), true);
