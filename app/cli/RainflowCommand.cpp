@@ -113,25 +113,6 @@ std::string column(const std::string &text, std::size_t width = 12)
     return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
 }
 
-void appendJsonString(std::string &out, std::string_view text)
-{
-    out += '"';
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
 void appendNumbers(std::string &out, const double *first, std::size_t count)
 {
     out += '[';
@@ -146,7 +127,7 @@ void appendNumbers(std::string &out, const double *first, std::size_t count)
 std::string jsonOf(const std::string &file, const RainflowResult &r, const std::string &report)
 {
     std::string out = "{\"file\":";
-    appendJsonString(out, file);
+    AppendJsonString(out, file);
     out += ",\"samples\":" + std::to_string(r.samples);
     out += ",\"turning_points\":" + std::to_string(r.turningPoints);
     out += ",\"cycles\":";
@@ -186,7 +167,7 @@ std::string jsonOf(const std::string &file, const RainflowResult &r, const std::
     out += "]}";
     if (!report.empty()) {
         out += ",\"report\":";
-        appendJsonString(out, report);
+        AppendJsonString(out, report);
     }
     out += "}\n";
     return out;

@@ -65,7 +65,9 @@ template <typename Emit> void eachCharacter(std::string_view text, Emit emit)
     }
 }
 
-void appendJsonString(std::string &out, std::string_view text)
+} // namespace
+
+void AppendJsonString(std::string &out, std::string_view text)
 {
     out += '"';
     eachCharacter(text, [&out](std::string_view ch) {
@@ -86,6 +88,8 @@ void appendJsonString(std::string &out, std::string_view text)
     });
     out += '"';
 }
+
+namespace {
 
 std::string validUtf8(std::string_view text)
 {
@@ -170,7 +174,7 @@ void appendJsonName(std::string &out, const InputName &input)
 {
     out += "\"file\":";
     if (input.text)
-        appendJsonString(out, *input.text);
+        AppendJsonString(out, *input.text);
     else
         out += "null";
     out += ',';
@@ -317,7 +321,7 @@ void appendJsonSearch(std::string &out, const SearchResult &r)
         return;
     case SearchOutcome::Fault:
         out += "{\"fault\":";
-        appendJsonString(out, r.fault);
+        AppendJsonString(out, r.fault);
         out += ",\"value\":";
         AppendNumber(out, r.value);
         out += '}';
@@ -564,7 +568,7 @@ void AppendJsonError(std::string &out, const InputName &input, std::string_view 
     out += '{';
     appendJsonName(out, input);
     out += "\"error\":";
-    appendJsonString(out, errorText(input, message));
+    AppendJsonString(out, errorText(input, message));
     out += "}\n";
 }
 

@@ -74,6 +74,7 @@ private slots:
     void reportForCalc_data();
     void reportForCalc();
     void caseInHoursNeedsCycles();
+    void fileNameNotUtf8StaysJson();
     void help();
 
 private:
@@ -366,6 +367,33 @@ void TestCliRainflow::caseInHoursNeedsCycles()
     QVERIFY2(r.err.startsWith("vizo-cli: " + report.toUtf8() + ": "), r.err);
     QVERIFY2(r.err.contains("hours") && r.err.contains("--cycles"), r.err);
     QVERIFY(!QFile::exists(out));
+}
+
+// A file name may hold any bytes; the JSON names it with U+FFFD for the byte that is not UTF-8,
+// and stays a JSON object that reads back, on success as on a refusal.
+void TestCliRainflow::fileNameNotUtf8StaysJson()
+{
+    const QString dir = m_dir.path();
+    QVERIFY(QFile::copy(path("astm.txt"), dir + "/named"));
+    // The shell makes and removes the name, which no QString can hold.
+    const QString command = QStringLiteral(
+        "cd \"$1\" && f=\"$(printf 'h\\377.txt')\" && mv named \"$f\" && \"$2\" rainflow --json "
+        "\"$f\"; \"$2\" rainflow --json \"$(printf 'gone\\377.txt')\"; s=$?; rm -f \"$f\"; exit "
+        "$s");
+    const Run r = run(QStringLiteral("sh"),
+        { QStringLiteral("-c"), command, QStringLiteral("sh"), dir, QStringLiteral(VIZO_CLI) });
+    QCOMPARE(r.status, 1);
+    const QList<QByteArray> lines = linesOf(r.out);
+    QCOMPARE(lines.size(), 2);
+    QJsonParseError error;
+    const QJsonObject counted = QJsonDocument::fromJson(lines[0], &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(counted["file"].toString(), QStringLiteral("h\uFFFD.txt"));
+    QCOMPARE(counted["cycles"].toDouble(), 4.0);
+    const QJsonObject refused = QJsonDocument::fromJson(lines[1], &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(refused["file"].toString(), QStringLiteral("gone\uFFFD.txt"));
+    QVERIFY(refused.contains("error"));
 }
 
 void TestCliRainflow::help()
