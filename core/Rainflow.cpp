@@ -37,7 +37,30 @@ double midpoint(double a, double b)
 // k equal classes from low to high: bound i is low + i * width with width = (high - low) / k,
 // as a histogram of k equal bins takes its edges; the last bound is high itself. A span too
 // large for a double takes its bounds as fractions of both ends instead.
-std::vector<double> equalClasses(double low, double high, int k)
+struct EqualClasses {
+    std::vector<double> upper;
+    double low;
+    double perWidth; // 1 / width, 0 where that is not a finite number
+
+    // The class holding value: the first whose upper bound is not below it, so a value on a
+    // bound belongs to the lower class. The width gives a first guess, which the bounds
+    // themselves then put right, so that every cycle costs a few comparisons, not a search.
+    std::size_t of(double value) const
+    {
+        const std::size_t last = upper.size() - 1;
+        const double guess = (value - low) * perWidth;
+        std::size_t i = !(guess > 0)             ? 0
+            : guess >= static_cast<double>(last) ? last
+                                                 : static_cast<std::size_t>(guess);
+        while (i > 0 && value <= upper[i - 1])
+            --i;
+        while (i < last && value > upper[i])
+            ++i;
+        return i;
+    }
+};
+
+EqualClasses equalClasses(double low, double high, int k)
 {
     std::vector<double> upper(static_cast<std::size_t>(k));
     const double width = (high - low) / k;
@@ -52,15 +75,8 @@ std::vector<double> equalClasses(double low, double high, int k)
         upper[static_cast<std::size_t>(i - 1)] = previous;
     }
     upper[static_cast<std::size_t>(k - 1)] = high;
-    return upper;
-}
-
-// The class holding value: the first whose upper bound is not below it, so a value on a bound
-// belongs to the lower class.
-std::size_t classOf(const std::vector<double> &upper, double value)
-{
-    const auto it = std::lower_bound(upper.begin(), upper.end(), value);
-    return it == upper.end() ? upper.size() - 1 : static_cast<std::size_t>(it - upper.begin());
+    const double perWidth = 1 / width;
+    return { std::move(upper), low, std::isfinite(perWidth) ? perWidth : 0 };
 }
 
 // floor(f) as an index below n; NaN and negatives give 0.
@@ -295,16 +311,17 @@ public:
         result.cycles = static_cast<double>(m_halves) * 0.5;
         result.maxAmplitude = maxAmplitude;
         result.minAmplitude = m_minAmplitude;
-        result.classUpper = equalClasses(0, maxAmplitude, k);
+        const EqualClasses amplitudes = equalClasses(0, maxAmplitude, k);
+        const EqualClasses means = equalClasses(m_lowest, m_highest, k);
+        result.classUpper = amplitudes.upper;
         const std::vector<double> &upper = result.classUpper;
-        const std::vector<double> meanUpper = equalClasses(m_lowest, m_highest, k);
         const auto kk = static_cast<std::size_t>(k);
         std::vector<std::uint64_t> classHalves(kk);
         std::vector<std::uint64_t> cellHalves(kk * kk);
         auto addExact = [&](const ExactCycle &c, unsigned halves) {
-            const std::size_t row = classOf(upper, c.amplitude);
+            const std::size_t row = amplitudes.of(c.amplitude);
             classHalves[row] += halves;
-            cellHalves[row * kk + classOf(meanUpper, c.mean)] += halves;
+            cellHalves[row * kk + means.of(c.mean)] += halves;
         };
         if (!m_fine) {
             for (const ExactCycle &c : m_whole)
@@ -317,12 +334,12 @@ public:
             for (std::size_t j = 0; j < m_usedBuckets; ++j) {
                 const Bucket &b = m_buckets[j];
                 if (b.halves != 0)
-                    classHalves[classOf(upper, b.high)] += b.halves;
+                    classHalves[amplitudes.of(b.high)] += b.halves;
             }
             for (std::size_t r = 0; r < m_usedRows; ++r) {
                 const double amplitude = std::clamp(
                     std::ldexp(r + 0.5, m_exponent - kRowBits), m_minAmplitude, maxAmplitude);
-                const std::size_t row = classOf(upper, amplitude);
+                const std::size_t row = amplitudes.of(amplitude);
                 for (std::size_t c = 0; c < kColumns; ++c) {
                     const std::uint64_t h = m_grid[r * kColumns + c];
                     if (h == 0)
@@ -330,7 +347,7 @@ public:
                     const double offset
                         = std::ldexp(c + 0.5 - kColumns / 2.0, m_exponent + 2 - kColumnBits);
                     const double mean = std::clamp(m_origin + offset, m_lowest, m_highest);
-                    cellHalves[row * kk + classOf(meanUpper, mean)] += h;
+                    cellHalves[row * kk + means.of(mean)] += h;
                 }
             }
         }
@@ -345,7 +362,7 @@ public:
         for (double u : upper)
             m.rangeUpper.push_back(u * 2);
         m.meanLower = m_lowest;
-        m.meanUpper = meanUpper;
+        m.meanUpper = means.upper;
         m.counts.resize(cellHalves.size());
         for (std::size_t i = 0; i < cellHalves.size(); ++i)
             m.counts[i] = static_cast<double>(cellHalves[i]) * 0.5;
