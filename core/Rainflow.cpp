@@ -421,6 +421,8 @@ private:
         for (ExactCycle &c : m_half)
             c.amplitude = -c.amplitude;
         for (const std::vector<ExactCycle> *cycles : { &m_whole, &m_half }) {
+            if (cycles->empty())
+                continue; // an empty vector's data() may be null, which fwrite must not get
             if (std::fwrite(cycles->data(), sizeof(ExactCycle), cycles->size(), m_spill.get())
                 != cycles->size())
                 spillFailed();
