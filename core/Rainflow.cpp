@@ -154,42 +154,17 @@ public:
             if (m_phase == Phase::Start)
                 return;
         }
-        // The candidate is the extreme since the last turning point; it becomes one when the
-        // samples have come back from it by the gate.
-        double c = m_candidate;
-        bool up = m_phase == Phase::Up;
-        const double g = m_gate;
+        // The turning points are found in batches by a loop that calls nothing, so that its
+        // values stay in registers, and then go through the rainflow stack.
+        Scan scan { m_candidate, m_phase == Phase::Up };
+        double turningPoints[kBatch];
         while (i < n) {
-            if (up) {
-                for (; i < n; ++i) {
-                    const double v = x[i];
-                    if (v > c) {
-                        c = v;
-                    } else if (c - v >= g) {
-                        push(c);
-                        c = v;
-                        up = false;
-                        ++i;
-                        break;
-                    }
-                }
-            } else {
-                for (; i < n; ++i) {
-                    const double v = x[i];
-                    if (v < c) {
-                        c = v;
-                    } else if (v - c >= g) {
-                        push(c);
-                        c = v;
-                        up = true;
-                        ++i;
-                        break;
-                    }
-                }
-            }
+            const std::size_t found = scanTurningPoints(x, i, n, m_gate, scan, turningPoints);
+            for (std::size_t t = 0; t < found; ++t)
+                push(turningPoints[t]);
         }
-        m_candidate = c;
-        m_phase = up ? Phase::Up : Phase::Down;
+        m_candidate = scan.candidate;
+        m_phase = scan.up ? Phase::Up : Phase::Down;
     }
 
     bool hasTwoTurningPoints() const { return m_phase == Phase::Up || m_phase == Phase::Down; }
@@ -222,6 +197,57 @@ public:
 
 private:
     enum class Phase { Empty, Start, Up, Down };
+
+    static constexpr std::size_t kBatch = 512;
+
+    struct Scan {
+        double candidate;
+        bool up;
+    };
+
+    // The candidate is the extreme since the last turning point; it becomes one when the samples
+    // have come back from it by the gate. Scans from x[i] until kBatch turning points are found
+    // or the samples end, and returns how many it put into out.
+    [[gnu::noinline]] static std::size_t scanTurningPoints(
+        const double *x, std::size_t &i, std::size_t n, double g, Scan &scan, double *out)
+    {
+        double c = scan.candidate;
+        bool up = scan.up;
+        std::size_t j = i;
+        std::size_t found = 0;
+        while (j < n && found < kBatch) {
+            if (up) {
+                for (; j < n; ++j) {
+                    const double v = x[j];
+                    if (v > c) {
+                        c = v;
+                    } else if (c - v >= g) {
+                        out[found++] = c;
+                        c = v;
+                        up = false;
+                        ++j;
+                        break;
+                    }
+                }
+            } else {
+                for (; j < n; ++j) {
+                    const double v = x[j];
+                    if (v < c) {
+                        c = v;
+                    } else if (v - c >= g) {
+                        out[found++] = c;
+                        c = v;
+                        up = true;
+                        ++j;
+                        break;
+                    }
+                }
+            }
+        }
+        scan = { c, up };
+        i = j;
+        return found;
+    }
 
     void push(double v)
     {
