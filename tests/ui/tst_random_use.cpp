@@ -238,10 +238,11 @@ void TestRandomUse::randomUse()
             break;
         }
         QCoreApplication::processEvents();
-        // A desktop gives the main window the focus back when a window over it closes.
-        if (!w.isActiveWindow()) {
+        // A desktop gives the main window the focus back when a window over it closes. (The
+        // main window counts as active while one of its own windows is, even a hidden one.)
+        if (QApplication::activeWindow() != &w) {
             w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(QApplication::activeWindow() == &w);
         }
         // Save and Print agree, and while they are enabled the results are the inputs' own.
         QVERIFY2(w.Button(5)->isEnabled() == w.Button(8)->isEnabled(), qPrintable(log));
