@@ -220,7 +220,6 @@ CaseData newCase()
 {
     CaseData c {};
     ResetCaseData(c);
-    c.ShowHypothesis = ShownHypotheses(damageTypeOf(c));
     return c;
 }
 
