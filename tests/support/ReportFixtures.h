@@ -3,9 +3,12 @@
 
 #include "core/Global.h"
 #include "report/Codepage.h"
+#include "report/Soubory.h"
 
 #include <QTest>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,40 @@ inline std::vector<std::string> linesOf(const std::string &cp1250)
     if (start < cp1250.size())
         lines.push_back(Cp1250ToUtf8(cp1250.substr(start)) + "<no line end>");
     return lines;
+}
+
+// The case's report file as Save to file writes it, with a fixed date and time.
+inline std::string reportText(CaseData c, const std::string &name = "x")
+{
+    std::ostringstream out;
+    WriteReport(out, c, name, "date", "time");
+    return out.str();
+}
+
+// The lines of a report but the one with the date and time, which differ between two writings.
+inline std::vector<std::string> undatedLines(const std::string &cp1250)
+{
+    std::vector<std::string> lines = linesOf(cp1250);
+    std::erase_if(
+        lines, [](const std::string &line) { return line.find("  Date - ") != std::string::npos; });
+    return lines;
+}
+
+// Every result of the case, all 20 levels included, for comparing two cases' results at once.
+inline std::vector<double> resultsOf(const CaseData &c)
+{
+    std::vector<double> out;
+    for (const auto *four :
+        { &c.DamageSum, &c.ServiceLife, &c.EquivalentLoad, &c.RelEquivalentLoad })
+        out.insert(out.end(), four->begin(), four->end());
+    for (const auto &row : c.LevelDamage)
+        out.insert(out.end(), row.begin(), row.end());
+    for (const auto *levels :
+        { &c.LevelLoads, &c.ClassCycles, &c.CumulativeCycles, &c.RelativeLoads })
+        out.insert(out.end(), levels->begin(), levels->end());
+    out.push_back(c.EnduranceSafety);
+    out.push_back(c.StaticSafety);
+    return out;
 }
 
 } // namespace fixtures

@@ -17,7 +17,6 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <vector>
@@ -43,36 +42,11 @@ CaseData fatigueCase(int levels, double lowest)
 
 QByteArray reportOf(CaseData c, const std::string &name = "x")
 {
-    std::ostringstream out;
-    WriteReport(out, c, name, "date", "time");
-    return QByteArray::fromStdString(out.str());
+    return QByteArray::fromStdString(fixtures::reportText(c, name));
 }
 
-// The lines of a report but the one with the date and time, which differ between two writings.
-std::vector<std::string> undatedLines(const std::string &cp1250)
-{
-    std::vector<std::string> lines = fixtures::linesOf(cp1250);
-    std::erase_if(
-        lines, [](const std::string &line) { return line.find("  Date - ") != std::string::npos; });
-    return lines;
-}
-
-// Every result of the case, all 20 levels included, for comparing two cases' results at once.
-std::vector<double> resultsOf(const CaseData &c)
-{
-    std::vector<double> out;
-    for (const auto *four :
-        { &c.DamageSum, &c.ServiceLife, &c.EquivalentLoad, &c.RelEquivalentLoad })
-        out.insert(out.end(), four->begin(), four->end());
-    for (const auto &row : c.LevelDamage)
-        out.insert(out.end(), row.begin(), row.end());
-    for (const auto *levels :
-        { &c.LevelLoads, &c.ClassCycles, &c.CumulativeCycles, &c.RelativeLoads })
-        out.insert(out.end(), levels->begin(), levels->end());
-    out.push_back(c.EnduranceSafety);
-    out.push_back(c.StaticSafety);
-    return out;
-}
+using fixtures::resultsOf;
+using fixtures::undatedLines;
 
 // The main window after a Calculation of a 17-level case, so that results of another case are in
 // memory before a load.

@@ -16,7 +16,6 @@
 #include "core/Engine.h"
 #include "core/Quantities.h"
 #include "core/Spectrum.h"
-#include "report/Soubory.h"
 #include "results/Vysljedn.h"
 
 #include <QFileDialog>
@@ -24,43 +23,13 @@
 #include <QTemporaryDir>
 
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-// Every result of the case, all 20 levels included.
-std::vector<double> resultsOf(const CaseData &c)
-{
-    std::vector<double> out;
-    for (const auto *four :
-        { &c.DamageSum, &c.ServiceLife, &c.EquivalentLoad, &c.RelEquivalentLoad })
-        out.insert(out.end(), four->begin(), four->end());
-    for (const auto &row : c.LevelDamage)
-        out.insert(out.end(), row.begin(), row.end());
-    for (const auto *levels :
-        { &c.LevelLoads, &c.ClassCycles, &c.CumulativeCycles, &c.RelativeLoads })
-        out.insert(out.end(), levels->begin(), levels->end());
-    out.push_back(c.EnduranceSafety);
-    out.push_back(c.StaticSafety);
-    return out;
-}
-
-std::string reportText(CaseData c, const std::string &name)
-{
-    std::ostringstream out;
-    WriteReport(out, c, name, "date", "time");
-    return out.str();
-}
-
-// The lines of a report but the one with the date and time.
-std::vector<std::string> undatedLines(const std::string &cp1250)
-{
-    std::vector<std::string> lines = fixtures::linesOf(cp1250);
-    std::erase_if(
-        lines, [](const std::string &line) { return line.find("  Date - ") != std::string::npos; });
-    return lines;
-}
+using fixtures::reportText;
+using fixtures::resultsOf;
+using fixtures::undatedLines;
 
 int envOr(const char *name, int fallback)
 {
