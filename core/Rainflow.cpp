@@ -12,6 +12,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +91,33 @@ std::size_t indexBelow(double f, std::size_t n)
     if (f >= static_cast<double>(n))
         return n - 1;
     return static_cast<std::size_t>(f);
+}
+
+// A file for the cycles past those kept in memory: unbuffered (so that a count fwrite reports
+// is in the file), gone from its folder at once (so that it vanishes with the count, even when
+// the program is killed), made with mkstemp's own name and rights. $TMPDIR first, as the user
+// says; then /var/tmp, which is on disk where /tmp is often a RAM disk that would put the
+// cycles back in memory; then /tmp. Null when none of them can take a file.
+std::FILE *openScratchFile()
+{
+    std::vector<std::string> folders;
+    if (const char *tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir)
+        folders.emplace_back(tmpdir);
+    folders.emplace_back("/var/tmp");
+    folders.emplace_back("/tmp");
+    for (const std::string &folder : folders) {
+        std::string name = folder + "/vizo-cycles-XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            continue;
+        ::unlink(name.c_str());
+        if (std::FILE *f = ::fdopen(fd, "w+b")) {
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            return f;
+        }
+        ::close(fd);
+    }
+    return nullptr;
 }
 
 void checkFinite(std::span<const double> values, std::uint64_t before)
@@ -354,7 +385,9 @@ public:
                 addExact(c, 2);
             for (const ExactCycle &c : m_half)
                 addExact(c, 1);
-            readBackSpilled(addExact);
+            // The memory the whole cycles had takes the file's back, so binning needs no more
+            // room than counting did.
+            readBackSpilled(std::move(m_whole), addExact);
         } else {
             result.exact = false;
             for (std::size_t j = 0; j < m_usedBuckets; ++j) {
@@ -424,21 +457,21 @@ private:
 
     [[noreturn]] static void spillFailed()
     {
-        throw HistoryError(std::string("The cycles of the history could not be kept in a "
-                                       "temporary file: ")
+        throw HistoryError(std::string("The cycles of the history could not be read back from "
+                                       "their temporary file: ")
             + std::strerror(errno) + ".");
     }
 
     // Moves the cycles in memory to the temporary file, making it the first time; a half cycle
-    // goes with its amplitude negated (no amplitude is zero). False, with nothing moved, when
-    // there is nothing to move or no file can be made, so the fine histogram starts only while
-    // the file holds no cycle. A write that fails once the file is in use ends the count.
+    // goes with its amplitude negated (no amplitude is zero). False when there is nothing to
+    // move, or no file can be made, or a write fails (a full disk): then the cycles go to the
+    // fine histogram from here on, those already in the file with them.
     bool spill()
     {
         if (!m_spillAllowed || (m_whole.empty() && m_half.empty()))
             return false;
         if (!m_spill) {
-            m_spill.reset(std::tmpfile());
+            m_spill.reset(openScratchFile());
             if (!m_spill) {
                 m_spillAllowed = false;
                 return false;
@@ -446,29 +479,39 @@ private:
         }
         for (ExactCycle &c : m_half)
             c.amplitude = -c.amplitude;
-        for (const std::vector<ExactCycle> *cycles : { &m_whole, &m_half }) {
-            if (cycles->empty())
-                continue; // an empty vector's data() may be null, which fwrite must not get
-            if (std::fwrite(cycles->data(), sizeof(ExactCycle), cycles->size(), m_spill.get())
-                != cycles->size())
-                spillFailed();
-            m_spilled += cycles->size();
+        const bool written = writeSpilled(m_whole) && writeSpilled(m_half);
+        for (ExactCycle &c : m_half)
+            c.amplitude = -c.amplitude;
+        if (!written) {
+            m_spillAllowed = false;
+            return false;
         }
         m_whole.clear();
         m_half.clear();
         return true;
     }
 
-    // Reads the file back in blocks into the memory the whole cycles had, so binning needs no
-    // more room than counting did.
-    template <class Add> void readBackSpilled(Add &add)
+    // What is written leaves the list. The file is unbuffered, so a count written is in it.
+    bool writeSpilled(std::vector<ExactCycle> &cycles)
+    {
+        if (cycles.empty())
+            return true; // an empty vector's data() may be null, which fwrite must not get
+        const std::size_t n
+            = std::fwrite(cycles.data(), sizeof(ExactCycle), cycles.size(), m_spill.get());
+        m_spilled += n;
+        cycles.erase(cycles.begin(), cycles.begin() + static_cast<std::ptrdiff_t>(n));
+        return cycles.empty();
+    }
+
+    // Reads the file back in blocks into `block`'s memory (at least 1 MB of it), hands each
+    // cycle to add(cycle, halves) and closes the file.
+    template <class Add> void readBackSpilled(std::vector<ExactCycle> block, Add &&add)
     {
         if (!m_spill)
             return;
         std::FILE *f = m_spill.get();
-        if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0)
+        if (std::fseek(f, 0, SEEK_SET) != 0)
             spillFailed();
-        std::vector<ExactCycle> block = std::move(m_whole);
         const std::size_t room = std::max<std::size_t>(block.capacity(), 1 << 16);
         for (std::uint64_t left = m_spilled; left > 0;) {
             block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
@@ -483,6 +526,7 @@ private:
             }
         }
         m_spill.reset();
+        m_spilled = 0;
     }
 
     static constexpr int kBucketBits = 19;
@@ -512,6 +556,8 @@ private:
             addFine(c.amplitude, c.mean, 2);
         for (const ExactCycle &c : m_half)
             addFine(c.amplitude, c.mean, 1);
+        readBackSpilled({},
+            [this](const ExactCycle &c, unsigned halves) { addFine(c.amplitude, c.mean, halves); });
         std::vector<ExactCycle>().swap(m_whole);
         std::vector<ExactCycle>().swap(m_half);
     }

@@ -28,11 +28,12 @@ struct RainflowOptions {
     double gate = 0;
     ResidueRule residue = ResidueRule::Repeat;
     // Every cycle is kept exactly and binned against the final largest amplitude: up to this
-    // many in memory, and past that in a temporary file (16 bytes a cycle, read back when they
-    // are binned), so the memory stays bounded for histories of any length.
+    // many in memory, and past that in a temporary file (16 bytes a cycle, in $TMPDIR, else
+    // /var/tmp, else /tmp; read back when they are binned), so the memory stays bounded for
+    // histories of any length.
     std::size_t exactCycles = std::size_t(1) << 20;
-    // False, or no temporary file to be had: the cycles past exactCycles go to a fine histogram
-    // of fixed size instead (see RainflowResult::exact).
+    // False, or no temporary file to be had, or a disk that fills: the cycles past exactCycles
+    // go to a fine histogram of fixed size instead (see RainflowResult::exact).
     bool spill = true;
 };
 
@@ -80,8 +81,8 @@ struct RainflowResult {
     std::vector<double> classUpper;
     std::vector<SpectrumLevel> levels; // the classes that hold cycles, lowest load first
     RangeMeanMatrix matrix;
-    // False when more than exactCycles cycles were counted and they could not go to a temporary
-    // file (see RainflowOptions::spill). Then the cycles sit in 2^19 buckets
+    // False when more than exactCycles cycles were counted and a temporary file could not keep
+    // them (see RainflowOptions::spill). Then the cycles sit in 2^19 buckets
     // of amplitude, each no wider than maxAmplitude / 2^18, that keep their count and their
     // smallest and largest amplitude; a bucket that straddles a class bound goes whole to the
     // class above (the safe side), so only amplitudes that close below a bound can move. The
@@ -103,11 +104,12 @@ public:
     RainflowCounter(const RainflowCounter &) = delete;
     RainflowCounter &operator=(const RainflowCounter &) = delete;
 
-    // Throws HistoryError for a value that is not finite, naming the sample's 1-based number,
-    // or when the temporary file of the cycles fails.
+    // Throws HistoryError for a value that is not finite, naming the sample's 1-based number, or
+    // when the cycles cannot be read back from their temporary file.
     void add(std::span<const double> values);
     // Closes the residue and bins the cycles. Throws HistoryError when the history has fewer
-    // than two turning points, or when the temporary file of the cycles fails. Call once.
+    // than two turning points, or when the cycles cannot be read back from their temporary file.
+    // Call once.
     RainflowResult finish();
 
 private:

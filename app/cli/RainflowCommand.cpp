@@ -32,7 +32,9 @@ DESCRIPTION
     read wherever the separator is not a comma). Header lines before the first line of numbers
     are skipped, and so are blank lines and lines that begin with "#" anywhere; every other
     line must hold a number in the column. The file is read as a stream: its length does not
-    matter.
+    matter. Past the first 2^20 cycles, the cycles wait for their binning in a temporary file
+    of 16 bytes a cycle (in $TMPDIR, else /var/tmp, else /tmp), which is gone when the command
+    ends.
 
     The history is counted by the rainflow rule and its cycles are binned by amplitude into K
     classes of equal width from 0 up to the largest amplitude; each class that holds cycles is
@@ -61,10 +63,10 @@ OUTPUT
         file                    FILE as given
         samples, turning_points, cycles, max_amplitude, min_amplitude
         exact                   false only when the history had more than 2^20 cycles and
-                                no temporary file could be made to keep them, so that they
-                                were binned through a fine histogram (a cycle within 1/2^18 of
-                                the largest amplitude of a class bound may sit in the class
-                                above)
+                                no temporary file could keep them (none could be made, or the
+                                disk filled), so that they were binned through a fine
+                                histogram (a cycle within 1/2^18 of the largest amplitude of a
+                                class bound may sit in the class above)
         levels                  the lowest load first: objects with load, count, lower, upper
         matrix                  {"range_upper": [K bounds], "mean_lower": the lowest turning
                                 point, "mean_upper": [K bounds], "counts": [K rows of K]}
@@ -182,9 +184,9 @@ std::string textOf(const std::string &file, const RainflowResult &r)
     out += "Largest amplitude:    " + shortText(r.maxAmplitude) + "\n";
     out += "Smallest amplitude:   " + shortText(r.minAmplitude) + "\n";
     if (!r.exact)
-        out += "No temporary file could be made for the cycles, so they were binned through a "
-               "fine histogram: one within 1/2^18 of the largest amplitude of a class bound may "
-               "sit in the class above.\n";
+        out += "No temporary file could keep the cycles, so they were binned through a fine "
+               "histogram: one within 1/2^18 of the largest amplitude of a class bound may sit in "
+               "the class above.\n";
     out += "\nSpectrum (the load of a level is the cycle amplitude, half the range)\n";
     out += column("Level", 6) + column("Load") + column("Count") + column("Lower") + column("Upper")
         + "\n";

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -77,6 +80,7 @@ private slots:
     void refusedOptionsAndSamples();
     void spilledCyclesBinAsInMemory_data();
     void spilledCyclesBinAsInMemory();
+    void fullDiskFallsBackToTheFineHistogram();
     void fineHistogramKeepsDistinctAmplitudes_data();
     void fineHistogramKeepsDistinctAmplitudes();
     void fineHistogramMovesOnlyCyclesNearBounds();
@@ -417,6 +421,41 @@ void TestRainflow::spilledCyclesBinAsInMemory()
         }
         QCOMPARE(b.matrix.counts, a.matrix.counts);
     }
+}
+
+// A temporary file that takes no more (a full disk, here a file size limit) ends the spilling:
+// the cycles in the file and those still in memory go on in the fine histogram, which bins as
+// if it had been used from the start.
+void TestRainflow::fullDiskFallsBackToTheFineHistogram()
+{
+    const History history = randomWalk(8, 100000, false);
+    RainflowOptions spilled;
+    spilled.levels = 11;
+    spilled.exactCycles = 1000; // 16 kB a block: the limit lets the first three into the file
+    RainflowOptions fine = spilled;
+    fine.spill = false;
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails, no more
+    rlimit limit {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const rlimit small { 50000, limit.rlim_max };
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const RainflowResult a = CountHistory(view(history), spilled);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    std::signal(SIGXFSZ, previous);
+
+    const RainflowResult b = CountHistory(view(history), fine);
+    QVERIFY(!a.exact);
+    QCOMPARE(a.cycles, b.cycles);
+    QCOMPARE(a.levels.size(), b.levels.size());
+    for (std::size_t i = 0; i < a.levels.size(); ++i) {
+        QCOMPARE(a.levels[i].load, b.levels[i].load);
+        QCOMPARE(a.levels[i].count, b.levels[i].count);
+    }
+    double total = 0;
+    for (double c : a.matrix.counts)
+        total += c;
+    QCOMPARE(total, a.cycles);
 }
 
 void TestRainflow::fineHistogramKeepsDistinctAmplitudes_data()
