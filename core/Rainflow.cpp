@@ -326,9 +326,9 @@ struct CycleList {
 // The cycles until they are binned. The class bounds hang on the largest amplitude, known only
 // at the end, so every cycle is kept as it is: up to exactLimit of them in memory, and each time
 // that many have gathered, they go on to a temporary file, read back in blocks when they are
-// binned. Only when no temporary file can be made do the cycles past exactLimit go to a
-// fine histogram of amplitude over [0, S), S the smallest power of two above every amplitude so
-// far, that halves its resolution (merging neighbours exactly) whenever an amplitude reaches S;
+// binned. Only when no temporary file can be made, or it can take no more, do the cycles go on
+// in a fine histogram of amplitude over [0, S), S the smallest power of two above every amplitude
+// so far, that halves its resolution (merging neighbours exactly) whenever an amplitude reaches S;
 // beside it a coarser grid of amplitude and mean feeds the range-mean matrix.
 class CycleStore {
 public:
