@@ -54,6 +54,42 @@ History randomWalk(unsigned seed, int n, bool whole)
     return h;
 }
 
+// Where two counts of one history differ in their cycles, amplitudes or levels (load and count,
+// to the bit); empty when they agree.
+QString spectrumDifference(const RainflowResult &got, const RainflowResult &want)
+{
+    if (got.cycles != want.cycles)
+        return QString("cycles %1, not %2").arg(got.cycles).arg(want.cycles);
+    if (got.maxAmplitude != want.maxAmplitude || got.minAmplitude != want.minAmplitude)
+        return QString("amplitudes %1..%2, not %3..%4")
+            .arg(got.minAmplitude)
+            .arg(got.maxAmplitude)
+            .arg(want.minAmplitude)
+            .arg(want.maxAmplitude);
+    if (got.levels.size() != want.levels.size())
+        return QString("%1 levels, not %2").arg(got.levels.size()).arg(want.levels.size());
+    for (std::size_t i = 0; i < want.levels.size(); ++i) {
+        const SpectrumLevel &g = got.levels[i];
+        const SpectrumLevel &w = want.levels[i];
+        if (g.load != w.load || g.count != w.count)
+            return QString("level %1: %2 x %3, not %4 x %5")
+                .arg(i + 1)
+                .arg(g.load, 0, 'g', 17)
+                .arg(g.count)
+                .arg(w.load, 0, 'g', 17)
+                .arg(w.count);
+    }
+    return {};
+}
+
+double matrixTotal(const RainflowResult &r)
+{
+    double total = 0;
+    for (double c : r.matrix.counts)
+        total += c;
+    return total;
+}
+
 // Amplitudes 1, 2, 2.5 and 4, one cycle each under either residue rule.
 const History kFourAmplitudes { 0, 2, 0, 4, 0, 5, 0, 8, 0 };
 
@@ -189,10 +225,7 @@ void TestRainflow::piecesCountAsOneHistory()
         const RainflowResult pieces = counter.finish();
         QCOMPARE(pieces.samples, whole.samples);
         QCOMPARE(pieces.turningPoints, whole.turningPoints);
-        QCOMPARE(pieces.cycles, whole.cycles);
-        QCOMPARE(pieces.levels.size(), whole.levels.size());
-        for (std::size_t i = 0; i < whole.levels.size(); ++i)
-            QCOMPARE(pieces.levels[i].count, whole.levels[i].count);
+        QCOMPARE(spectrumDifference(pieces, whole), QString());
         QCOMPARE(pieces.matrix.counts, whole.matrix.counts);
     }
 }
@@ -411,14 +444,7 @@ void TestRainflow::spilledCyclesBinAsInMemory()
         const RainflowResult b = CountHistory(view(history), spilled);
         QVERIFY(a.cycles > inMemory);
         QVERIFY(b.exact);
-        QCOMPARE(b.cycles, a.cycles);
-        QCOMPARE(b.maxAmplitude, a.maxAmplitude);
-        QCOMPARE(b.minAmplitude, a.minAmplitude);
-        QCOMPARE(b.levels.size(), a.levels.size());
-        for (std::size_t i = 0; i < a.levels.size(); ++i) {
-            QCOMPARE(b.levels[i].load, a.levels[i].load);
-            QCOMPARE(b.levels[i].count, a.levels[i].count);
-        }
+        QCOMPARE(spectrumDifference(b, a), QString());
         QCOMPARE(b.matrix.counts, a.matrix.counts);
     }
 }
@@ -446,16 +472,8 @@ void TestRainflow::fullDiskFallsBackToTheFineHistogram()
 
     const RainflowResult b = CountHistory(view(history), fine);
     QVERIFY(!a.exact);
-    QCOMPARE(a.cycles, b.cycles);
-    QCOMPARE(a.levels.size(), b.levels.size());
-    for (std::size_t i = 0; i < a.levels.size(); ++i) {
-        QCOMPARE(a.levels[i].load, b.levels[i].load);
-        QCOMPARE(a.levels[i].count, b.levels[i].count);
-    }
-    double total = 0;
-    for (double c : a.matrix.counts)
-        total += c;
-    QCOMPARE(total, a.cycles);
+    QCOMPARE(spectrumDifference(a, b), QString());
+    QCOMPARE(matrixTotal(a), a.cycles);
 }
 
 void TestRainflow::fineHistogramKeepsDistinctAmplitudes_data()
@@ -492,18 +510,8 @@ void TestRainflow::fineHistogramKeepsDistinctAmplitudes()
         const RainflowResult b = CountHistory(view(history), fine);
         QVERIFY(a.exact);
         QVERIFY(!b.exact);
-        QCOMPARE(b.cycles, a.cycles);
-        QCOMPARE(b.maxAmplitude, a.maxAmplitude);
-        QCOMPARE(b.minAmplitude, a.minAmplitude);
-        QCOMPARE(b.levels.size(), a.levels.size());
-        for (std::size_t i = 0; i < a.levels.size(); ++i) {
-            QCOMPARE(b.levels[i].load, a.levels[i].load);
-            QCOMPARE(b.levels[i].count, a.levels[i].count);
-        }
-        double total = 0;
-        for (double c : b.matrix.counts)
-            total += c;
-        QCOMPARE(total, b.cycles);
+        QCOMPARE(spectrumDifference(b, a), QString());
+        QCOMPARE(matrixTotal(b), b.cycles);
     }
 }
 
@@ -580,11 +588,8 @@ void TestRainflow::fileGivesTheSameSpectrumAsMemory()
     QCOMPARE(total, std::uint64_t(file.size()));
     QCOMPARE(fromFile.samples, std::uint64_t(history.size()));
     QCOMPARE(fromFile.turningPoints, inMemory.turningPoints);
-    QCOMPARE(fromFile.cycles, inMemory.cycles);
     QCOMPARE(fromFile.classUpper, inMemory.classUpper);
-    QCOMPARE(fromFile.levels.size(), inMemory.levels.size());
-    for (std::size_t i = 0; i < inMemory.levels.size(); ++i)
-        QCOMPARE(fromFile.levels[i].count, inMemory.levels[i].count);
+    QCOMPARE(spectrumDifference(fromFile, inMemory), QString());
 
     std::atomic<bool> cancel { false };
     control.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
