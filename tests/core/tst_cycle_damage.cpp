@@ -187,6 +187,40 @@ MeanStressCorrection correction(MeanStressRule rule, double parameter)
     return c;
 }
 
+// A count that follows its cycles: any rule (now and then with a strength that the largest mean
+// reaches), calibration, curve, gate, residue rule and number of levels.
+RainflowOptions randomFollowingOptions(std::mt19937 &rng)
+{
+    static const std::vector<SnCurve> curves { kCurve, { 100, 1e6, 5.3, 9.6, 0.77 } };
+    static const std::vector<Calibration> calibrations { {}, { 1.7, -40 }, { -0.5, 10 } };
+    RainflowOptions o;
+    const MeanStressRule rule = kMeanStressRules[rng() % kMeanStressRules.size()].rule;
+    const double strength = rng() % 6 == 0 ? 200 : 5e3;
+    o.meanStress = correction(rule,
+        rule == MeanStressRule::Walker    ? 0.4
+            : rule == MeanStressRule::Fkm ? 0.3
+                                          : strength);
+    o.meanStress.referenceRatio = rng() % 2 == 0 ? -1 : 0;
+    o.meanStress.compressiveCredit = rng() % 2 == 0;
+    o.calibration = calibrations[rng() % calibrations.size()];
+    if (rng() % 3 != 0 || (!o.meanStress.corrects() && o.calibration.identity()))
+        o.curve = curves[rng() % curves.size()];
+    o.gate = rng() % 3 == 0 ? 7.5 : 0;
+    o.residue = rng() % 2 == 0 ? ResidueRule::Repeat : ResidueRule::HalfCycles;
+    o.levels = 1 + int(rng() % 20);
+    return o;
+}
+
+// The count, or the refusal's text.
+template <class Count> std::pair<RainflowResult, QString> countOrRefusal(const Count &count)
+{
+    try {
+        return { count(), {} };
+    } catch (const HistoryError &e) {
+        return { {}, QString::fromUtf8(e.what()) };
+    }
+}
+
 } // namespace
 
 class TestCycleDamage : public QObject {
@@ -474,31 +508,12 @@ void TestCycleDamage::fineHistogramKeepsTheCycleDamage()
 // and without a calibration, a gate and a curve, cut into pieces of every size.
 void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
 {
-    const std::vector<SnCurve> curves { kCurve, { 100, 1e6, 5.3, 9.6, 0.77 } };
-    const std::vector<Calibration> calibrations { {}, { 1.7, -40 }, { -0.5, 10 } };
     std::mt19937 rng(29);
     for (int trial = 0; trial < 700; ++trial) {
         // Now and then long enough for the damage to go through several blocks and threads.
         const int n = trial % 40 == 0 ? 40000 + int(rng() % 30000) : 2 + int(rng() % 3000);
         History h = randomWalk(500 + trial, n, trial % 3 == 0 ? -400.0 : trial % 3 == 1 ? 0 : 300);
-        RainflowOptions o;
-        const MeanStressRuleInfo &rule = kMeanStressRules[rng() % kMeanStressRules.size()];
-        const bool lowStrength = rng() % 6 == 0; // the largest mean may reach it
-        o.meanStress = correction(rule.rule,
-            rule.rule == MeanStressRule::Walker    ? 0.4
-                : rule.rule == MeanStressRule::Fkm ? 0.3
-                : lowStrength                      ? 200
-                                                   : 5e3);
-        o.meanStress.referenceRatio = rng() % 2 == 0 ? -1 : 0;
-        o.meanStress.compressiveCredit = rng() % 2 == 0;
-        o.calibration = calibrations[rng() % calibrations.size()];
-        if (rng() % 3 != 0)
-            o.curve = curves[rng() % curves.size()];
-        if (!o.meanStress.corrects() && !o.curve && o.calibration.identity())
-            o.curve = kCurve;
-        o.gate = rng() % 3 == 0 ? 7.5 : 0;
-        o.residue = rng() % 2 == 0 ? ResidueRule::Repeat : ResidueRule::HalfCycles;
-        o.levels = 1 + int(rng() % 20);
+        RainflowOptions o = randomFollowingOptions(rng);
         if (trial % 23 == 0)
             h[rng() % h.size()] = std::nan("");
         if (trial % 29 == 0) {
@@ -508,31 +523,20 @@ void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
         RainflowOptions cut = o;
         cut.threads = trial % 5 == 0 ? 12 : 1 + rng() % 4;
         cut.chunkSamples = 1 + rng() % std::size_t(n);
-        QString want;
-        QString got;
-        RainflowResult stored;
-        RainflowResult pieces;
-        try {
+        const auto [stored, want] = countOrRefusal([&] {
             RainflowCounter counter(o);
             counter.add(h);
-            stored = counter.finish();
-        } catch (const HistoryError &e) {
-            want = QString::fromUtf8(e.what());
-        }
-        try {
-            pieces = CountHistory(h, cut);
-        } catch (const HistoryError &e) {
-            got = QString::fromUtf8(e.what());
-        }
+            return counter.finish();
+        });
+        const auto [pieces, got] = countOrRefusal([&] { return CountHistory(h, cut); });
         const QString where = QString("trial %1: %2 samples in pieces of %3, %4")
                                   .arg(trial)
                                   .arg(n)
                                   .arg(cut.chunkSamples)
-                                  .arg(rule.name);
+                                  .arg(meanStressRule(o.meanStress.rule).name);
         QVERIFY2(got == want, qPrintable(where + ": " + got + " | " + want));
-        if (want.isEmpty())
-            QVERIFY2(everyFigureDifference(pieces, stored).isEmpty(),
-                qPrintable(where + ": " + everyFigureDifference(pieces, stored)));
+        const QString difference = want.isEmpty() ? everyFigureDifference(pieces, stored) : "";
+        QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
     }
 }
 
