@@ -1437,7 +1437,9 @@ private:
         double from;
         double to;
     };
-    struct Block {
+    // Each on cache lines of its own: the count fills one while the workers fill the shares of
+    // others.
+    struct alignas(64) Block {
         std::vector<Cycle> cycles;
         unsigned halves = 2; // of every cycle in the block
         std::vector<CycleDamageSum::Terms> shares; // of the cycles that do damage, in order
@@ -1522,8 +1524,10 @@ private:
 
     MeanStressCorrector m_correct;
     CycleDamageSum m_damage; // its shares are found on any thread, added on one
-    std::unique_ptr<Block> m_block; // being filled by the count
-    std::mutex m_lock;
+    // Being filled by the count: on a cache line of its own, away from the sums that the adding
+    // thread writes for every cycle.
+    alignas(64) std::unique_ptr<Block> m_block;
+    alignas(64) std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Block>> m_queue; // handed on, in order, until summed
     std::size_t m_taken = 0; // blocks summed and gone from the queue
