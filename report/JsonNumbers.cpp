@@ -79,10 +79,31 @@ char *writeDigits(char *at, std::uint64_t n, int count)
     return at + count;
 }
 
+// A whole number below 2^53 is its own shortest digits: every other text of as few digits lies
+// a whole unit or more away, beyond the half unit at most that reads back as the same double.
+// Counts of cycles are whole numbers, and this is the cheap way to their digits.
+bool wholeNumberDigits(double magnitude, Digits &d)
+{
+    constexpr double kExactWholeNumbers = 9007199254740992.0; // 2^53
+    if (!(magnitude < kExactWholeNumbers) || std::trunc(magnitude) != magnitude)
+        return false;
+    auto n = static_cast<std::uint64_t>(magnitude);
+    int exponent = 0;
+    while (n % 10 == 0) {
+        n /= 10;
+        ++exponent;
+    }
+    d = { n, exponent, digitCount(n) };
+    return true;
+}
+
 Digits shortestDigits(double magnitude)
 {
-    const auto d = fmt::detail::dragonbox::to_decimal(magnitude);
-    return { d.significand, d.exponent, digitCount(d.significand) };
+    Digits d {};
+    if (wholeNumberDigits(magnitude, d))
+        return d;
+    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+    return { decimal.significand, decimal.exponent, digitCount(decimal.significand) };
 }
 
 // "d.ddde+XX": a point only after a first digit that has others after it, the exponent's sign

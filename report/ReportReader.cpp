@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,31 +19,47 @@ namespace {
 constexpr std::size_t kBufferLines = 141;
 constexpr std::size_t kLineWidth = 78;
 
-// The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
-// file starts no further line; an empty file is one empty line. memchr finds each line feed,
-// and a CR before it.
-std::vector<std::string_view> splitLines(std::string_view bytes)
+// The first CR or LF from `p` on, or `end`. Eight bytes at a time: a byte equal to one of them
+// turns to zero when xor-ed with it, and the lowest zero byte of a word is found without a
+// branch per byte (Mycroft's test; on a little-endian word its first mark is the first byte).
+const char *lineBreak(const char *p, const char *const end)
 {
-    std::vector<std::string_view> lines;
-    lines.reserve(64);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighs = 0x8080808080808080;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t feeds = word ^ (kOnes * '\n');
+            const std::uint64_t returns = word ^ (kOnes * '\r');
+            const std::uint64_t marks
+                = ((feeds - kOnes) & ~feeds & kHighs) | ((returns - kOnes) & ~returns & kHighs);
+            if (marks != 0)
+                return p + std::countr_zero(marks) / 8;
+        }
+    }
+    while (p != end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
+// file starts no further line; an empty file is one empty line.
+void splitLines(std::string_view bytes, std::vector<std::string_view> &lines)
+{
     const char *const end = bytes.data() + bytes.size();
     const char *start = bytes.data();
     for (;;) {
-        const auto left = [&start](const char *to) { return static_cast<std::size_t>(to - start); };
-        const void *feed = std::memchr(start, '\n', left(end));
-        const char *lineEnd = feed ? static_cast<const char *>(feed) : end;
-        if (const void *cr = std::memchr(start, '\r', left(lineEnd)))
-            lineEnd = static_cast<const char *>(cr);
+        const char *lineEnd = lineBreak(start, end);
         if (lineEnd == end)
             break;
-        lines.emplace_back(start, left(lineEnd));
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
         start = lineEnd + 1;
         if (*lineEnd == '\r' && start != end && *start == '\n')
             ++start;
     }
     if (start != end || lines.empty())
         lines.emplace_back(start, static_cast<std::size_t>(end - start));
-    return lines;
 }
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -51,10 +70,8 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 class ReportLines {
 public:
     explicit ReportLines(const std::vector<std::string_view> &fileLines)
+        : m_lines(fileLines.data(), std::min(fileLines.size(), kBufferLines))
     {
-        const std::size_t count = std::min(fileLines.size(), kBufferLines);
-        for (std::size_t n = 0; n < count; ++n)
-            m_lines.push_back(fileLines[n].substr(0, kLineWidth));
     }
 
     // Entry n from its first decimal digit to its end; a "-" right before that digit is the
@@ -63,7 +80,7 @@ public:
     {
         if (n < 1 || n > m_lines.size())
             refuse("The report ends before line " + std::to_string(n));
-        const std::string_view line = m_lines[n - 1];
+        const std::string_view line = m_lines[n - 1].substr(0, kLineWidth);
         const std::size_t digit = static_cast<std::size_t>(
             std::find_if(line.begin(), line.end(), isDigit) - line.begin());
         if (digit == line.size())
@@ -81,7 +98,7 @@ public:
     }
 
 private:
-    std::vector<std::string_view> m_lines;
+    std::span<const std::string_view> m_lines;
 };
 
 // Reads the spectrum rows from the file itself, number by number: blanks, tabs and line ends
@@ -218,7 +235,10 @@ void readFormulaInputs(const ReportLines &buffer, std::size_t base, CaseData &r)
 
 void ParseReport(const std::string &fileBytes, CaseData &c)
 {
-    const std::vector<std::string_view> lines = splitLines(fileBytes);
+    // Room for a report's lines at once; a longer file grows it.
+    std::vector<std::string_view> lines;
+    lines.reserve(kBufferLines);
+    splitLines(fileBytes, lines);
     const ReportLines buffer(lines);
 
     // Everything is read into a copy first, so that a refused file changes nothing.
