@@ -137,27 +137,31 @@ bool exactAsWritten(const Digits &d)
     return log2Significand + (d.exponent * 10 + 2) / 3 < 50;
 }
 
+// Up to eight zeros: eight are written, within the room of 32 that the text has.
+char *writeZeros(char *at, int count)
+{
+    std::memcpy(at, "00000000", 8);
+    return at + count;
+}
+
 char *writeFixed(char *at, const Digits &d)
 {
-    if (d.exponent >= 0) {
-        char *end = writeDigits(at, d.significand, d.count);
-        std::memset(end, '0', static_cast<std::size_t>(d.exponent));
-        return end + d.exponent;
-    }
+    if (d.exponent >= 0)
+        return writeZeros(writeDigits(at, d.significand, d.count), d.exponent);
     const int decimals = -d.exponent;
     if (d.count <= decimals) {
         // Below one: "0.", the zeros after the point, the digits.
-        const int zeros = decimals - d.count;
         at[0] = '0';
         at[1] = '.';
-        std::memset(at + 2, '0', static_cast<std::size_t>(zeros));
-        return writeDigits(at + 2 + zeros, d.significand, d.count);
+        return writeDigits(writeZeros(at + 2, decimals - d.count), d.significand, d.count);
     }
-    // The whole digits, the point, the decimals.
-    char *end = writeDigits(at, d.significand, d.count);
-    std::memmove(end - decimals + 1, end - decimals, static_cast<std::size_t>(decimals));
-    end[-decimals] = '.';
-    return end + 1;
+    // The digits one place on, then the whole digits (few as a rule) back before the point.
+    char *end = writeDigits(at + 1, d.significand, d.count);
+    const int whole = d.count - decimals;
+    for (int i = 0; i < whole; ++i)
+        at[i] = at[i + 1];
+    at[whole] = '.';
+    return end;
 }
 
 } // namespace
