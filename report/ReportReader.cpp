@@ -7,40 +7,46 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kBufferLines = 141;
 constexpr std::size_t kLineWidth = 78;
 
-// The first CR or LF from `p` on, or `end`. Eight bytes at a time: a byte equal to one of them
-// turns to zero when xor-ed with it, and the lowest zero byte of a word is found without a
-// branch per byte (Mycroft's test; on a little-endian word its first mark is the first byte).
+// The first CR or LF from `p` on, or `end`: sixteen bytes compared at once where the processor
+// has SSE2 (every x86-64 one), else the C library's search for each.
 const char *lineBreak(const char *p, const char *const end)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101;
-        constexpr std::uint64_t kHighs = 0x8080808080808080;
-        for (; end - p >= 8; p += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            const std::uint64_t feeds = word ^ (kOnes * '\n');
-            const std::uint64_t returns = word ^ (kOnes * '\r');
-            const std::uint64_t marks
-                = ((feeds - kOnes) & ~feeds & kHighs) | ((returns - kOnes) & ~returns & kHighs);
-            if (marks != 0)
-                return p + std::countr_zero(marks) / 8;
-        }
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, cr))));
+        if (marks != 0)
+            return p + std::countr_zero(marks);
     }
     while (p != end && *p != '\n' && *p != '\r')
         ++p;
     return p;
+#else
+    const auto left = [&p](const char *to) { return static_cast<std::size_t>(to - p); };
+    const void *feed = std::memchr(p, '\n', left(end));
+    const char *lineEnd = feed ? static_cast<const char *>(feed) : end;
+    if (const void *cr = std::memchr(p, '\r', left(lineEnd)))
+        lineEnd = static_cast<const char *>(cr);
+    return lineEnd;
+#endif
 }
 
 // The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
