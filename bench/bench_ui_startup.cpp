@@ -55,12 +55,15 @@ double processStartMs()
     return std::stod(field) * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
-long peakRssKb()
+// A line of /proc/self/status in kB: VmHWM (the peak resident memory), RssAnon (the heap and
+// the pixels of windows and pictures), RssFile (the code and fonts mapped from files).
+long statusKb(const char *key)
 {
+    const std::size_t length = std::strlen(key);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
     }
     return -1;
 }
@@ -89,7 +92,8 @@ struct Steps {
 // Shows `window`, runs the event loop to its first paint, has the program finish its start
 // (`finish`) and prints the figures of the run: process start and main() to the first paint and
 // to the end of the start, the application's and the windows' creation, and the peak resident
-// memory once every window exists.
+// memory once every window exists, with the resident memory then split into anonymous memory and
+// mapped files.
 void showAndReport(QWidget *window, const Steps &at, const std::function<void()> &finish)
 {
     FirstPaint paint;
@@ -98,9 +102,9 @@ void showAndReport(QWidget *window, const Steps &at, const std::function<void()>
     QApplication::exec();
     finish();
     const double readyMs = nowSinceBootMs();
-    std::printf("%.3f %.3f %.3f %.3f %.3f %ld\n", paint.atMs - processStartMs(),
+    std::printf("%.3f %.3f %.3f %.3f %.3f %ld %ld %ld\n", paint.atMs - processStartMs(),
         paint.atMs - at.main, readyMs - at.main, at.app - at.main, at.windows - at.app,
-        peakRssKb());
+        statusKb("VmHWM"), statusKb("RssAnon"), statusKb("RssFile"));
 }
 
 int childVizo(int argc, char **argv)
@@ -142,7 +146,7 @@ int childFloor(int argc, char **argv)
 
 struct Run {
     double fromStart, fromMain, ready, app, windows;
-    long rssKb;
+    long rssKb, anonKb, fileKb;
 };
 
 bool runChild(const char *which, Run &run)
@@ -169,9 +173,10 @@ bool runChild(const char *which, Run &run)
     int status = 0;
     if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status))
         return false;
-    return std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %ld", &run.fromStart, &run.fromMain,
-               &run.ready, &run.app, &run.windows, &run.rssKb)
-        == 6;
+    return std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %ld %ld %ld", &run.fromStart,
+               &run.fromMain, &run.ready, &run.app, &run.windows, &run.rssKb, &run.anonKb,
+               &run.fileKb)
+        == 8;
 }
 
 template <typename Key> double median(const std::vector<Run> &runs, Key key)
@@ -235,5 +240,10 @@ int main(int argc, char **argv)
     printRow(
         "peak RSS, VmHWM (MB)", vizo, floor, [](const Run &r) { return r.rssKb; }, 1024,
         "(goal <= 1.2x)");
+    printRow(
+        "  anonymous: heap, pixels (MB)", vizo, floor, [](const Run &r) { return r.anonKb; }, 1024,
+        "");
+    printRow(
+        "  files: code, fonts (MB)", vizo, floor, [](const Run &r) { return r.fileKb; }, 1024, "");
     return 0;
 }

@@ -11,10 +11,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +84,38 @@ Shown showPicture(MainWindowFixture &m, const QString &name)
 
 qreal screenRatio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
 
+// A drawing of a few translucent rectangles in random places and colours that leaves most of
+// the sheet bare, so that the sheet under it shows in the picture.
+std::function<void(QPainter &)> scatteredRectangles(quint32 seed, QSize size)
+{
+    return [seed, size](QPainter &p) {
+        QRandomGenerator random(seed);
+        for (int n = 0; n < 6; ++n) {
+            const int x = random.bounded(size.width());
+            const int y = random.bounded(size.height());
+            const QColor colour(random.bounded(256), random.bounded(256), random.bounded(256),
+                random.bounded(64, 256));
+            p.fillRect(
+                QRectF(x + 0.3, y + 0.6, random.bounded(1, 40), random.bounded(1, 40)), colour);
+        }
+    };
+}
+
+// The picture a box holds after `paints` paints: one blank sheet at the ratio, drawn on that
+// many times.
+QImage paintedSheet(
+    QSize size, qreal ratio, const std::function<void(QPainter &)> &draw, int paints)
+{
+    QImage sheet(pixelsAt(size, ratio), QImage::Format_RGB32);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(vizo::kPaper);
+    for (int n = 0; n < paints; ++n) {
+        QPainter p(&sheet);
+        draw(p);
+    }
+    return sheet;
+}
+
 } // namespace
 
 class TestHidpiPictures : public QObject {
@@ -106,6 +141,41 @@ private slots:
         if (asked.isEmpty())
             QSKIP("no scale asked for: the screen's own");
         QCOMPARE(screenRatio(), asked.toDouble());
+    }
+
+    // A box not yet painted holds a blank sheet of its size; its first paint draws on a blank
+    // sheet at the screen's ratio, and each later paint on what the one before left.
+    void blankSheetUntilTheFirstPaint_data()
+    {
+        QTest::addColumn<bool>("lookedAtFirst");
+        QTest::newRow("picture first looked at after the paint") << false;
+        QTest::newRow("picture looked at before the paint") << true;
+    }
+    void blankSheetUntilTheFirstPaint()
+    {
+        QFETCH(bool, lookedAtFirst);
+        for (quint32 seed = 1; seed <= 12; ++seed) {
+            const QSize size(40 + int(seed) * 7, 30 + int(seed) * 5);
+            const auto draw = scatteredRectangles(seed, size);
+            int paints = 0;
+            vizo::PaintBox box(size, [&](QPainter &p) {
+                ++paints;
+                draw(p);
+            });
+            if (lookedAtFirst) {
+                const QImage before = box.picture();
+                QCOMPARE(before.devicePixelRatio(), 1.0);
+                QCOMPARE(differences(before, paintedSheet(size, 1, draw, 0)), 0);
+            }
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.repaint();
+            box.repaint();
+            const qreal ratio = box.devicePixelRatioF();
+            QVERIFY(paints >= 2);
+            QCOMPARE(box.picture().devicePixelRatio(), ratio);
+            QCOMPARE(differences(box.picture(), paintedSheet(size, ratio, draw, paints)), 0);
+        }
     }
 
     void drawnAtTheScreensPixels_data() { pictures(); }

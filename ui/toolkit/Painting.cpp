@@ -151,9 +151,8 @@ QImage render(QSize size, const QColor &background, const std::function<void(QPa
 PaintBox::PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *parent)
     : QWidget(parent)
     , m_draw(std::move(draw))
-    , m_picture(size, QImage::Format_RGB32)
+    , m_sheetSize(size)
 {
-    m_picture.fill(kPaper);
     setObjectName(QStringLiteral("picture"));
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -200,6 +199,15 @@ namespace {
         if (!file.commit())
             throw failure("The picture could not be written to");
     }
+}
+
+const QImage &PaintBox::picture() const
+{
+    if (m_picture.isNull()) {
+        m_picture = QImage(m_sheetSize, QImage::Format_RGB32);
+        m_picture.fill(kPaper);
+    }
+    return m_picture;
 }
 
 qreal PaintBox::exportScale() const { return std::max(kExportScale, devicePixelRatioF()); }

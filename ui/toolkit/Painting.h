@@ -73,8 +73,9 @@ class PaintBox : public QWidget {
 public:
     PaintBox(QSize size, std::function<void(QPainter &)> draw, QWidget *parent = nullptr);
     // The picture of the last paint, drawn at the screen's device pixel ratio: the box's size
-    // in device-independent pixels, that ratio times as many pixels.
-    const QImage &picture() const { return m_picture; }
+    // in device-independent pixels, that ratio times as many pixels. Before the first paint, a
+    // blank sheet of the box's size.
+    const QImage &picture() const;
 
     // The picture drawn afresh at `scale` times the box's resolution: the box's size in
     // device-independent pixels, `scale` times as many pixels.
@@ -98,7 +99,10 @@ protected:
 
 private:
     std::function<void(QPainter &)> m_draw;
-    QImage m_picture;
+    // Made at the first paint or the first look at it, not with the box: a window that is
+    // built and never opened holds no pixels for its pictures.
+    mutable QImage m_picture;
+    QSize m_sheetSize;
 };
 
 } // namespace vizo
