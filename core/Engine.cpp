@@ -20,14 +20,29 @@ extern "C" double vizoGlibcExp(double);
 extern "C" double vizoGlibcLog(double);
 __asm__(".symver vizoGlibcExp,__exp_finite@GLIBC_2.15");
 __asm__(".symver vizoGlibcLog,__log_finite@GLIBC_2.15");
-double EngineExp(double x) { return vizoGlibcExp(x); }
-double EngineLog(double x) { return vizoGlibcLog(x); }
-#else
-double EngineExp(double x) { return std::exp(x); }
-double EngineLog(double x) { return std::log(x); }
 #endif
 
 namespace {
+
+// Called by the passes directly: EngineExp and EngineLog, being public, are called through the
+// PLT in a shared library (the Python module).
+double glibcExp(double x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return vizoGlibcExp(x);
+#else
+    return std::exp(x);
+#endif
+}
+
+double glibcLog(double x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return vizoGlibcLog(x);
+#else
+    return std::log(x);
+#endif
+}
 
 // Faults are found by looking at operands and results, so the run needs no floating-point traps.
 [[noreturn]] void invalidOperation() { throw ArithmeticError("Invalid floating point operation"); }
@@ -73,7 +88,7 @@ struct Checked {
     {
         if (!(a > 0)) [[unlikely]]
             invalidOperation();
-        return EngineLog(a);
+        return glibcLog(a);
     }
 };
 
@@ -85,7 +100,7 @@ struct Unchecked {
     static constexpr bool stopsAtFault = false;
     static double result(double r) { return r; }
     static double quotient(double a, double b) { return a / b; }
-    static double ln(double a) { return a > 0 && a <= kLargest ? EngineLog(a) : kNaN; }
+    static double ln(double a) { return a > 0 && a <= kLargest ? glibcLog(a) : kNaN; }
 };
 
 // One pass over the case, step by step in the order the steps depend on each other. The level
@@ -105,7 +120,7 @@ private:
     // a^e as exp(e * ln a), from ln a. A too small result underflows to 0, which is no fault.
     static double powerFromLog(double lnA, double e)
     {
-        return Check::result(EngineExp(mul(e, lnA)));
+        return Check::result(glibcExp(mul(e, lnA)));
     }
 
     static double power(double a, double e) { return powerFromLog(ln(a), e); }
@@ -372,6 +387,9 @@ bool storedAllFinite(const CaseData &c)
 }
 
 } // namespace
+
+double EngineExp(double x) { return glibcExp(x); }
+double EngineLog(double x) { return glibcLog(x); }
 
 void CalculateCase(CaseData &c)
 {
