@@ -303,9 +303,25 @@ const char *codeColumn(ColumnStore &store, const py::handle column, std::size_t 
     return codes.data();
 }
 
+// A numpy array of bools, whose cells are all given: read as bytes, without a Python object a
+// cell.
+bool boolArray(const py::handle column)
+{
+    return py::isinstance<py::array>(column)
+        && py::reinterpret_borrow<py::array>(column).dtype().kind() == 'b'
+        && py::reinterpret_borrow<py::array>(column).ndim() == 1;
+}
+
 const signed char *flagColumn(ColumnStore &store, const py::handle column, std::size_t count)
 {
     std::vector<signed char> &flags = store.flags.emplace_back(count, -1);
+    if (boolArray(column)) {
+        const auto array = py::array_t<bool, py::array::c_style>::ensure(column);
+        const std::size_t n = std::min(count, static_cast<std::size_t>(array.size()));
+        for (std::size_t i = 0; i < n; ++i)
+            flags[i] = array.data()[i] ? 1 : 0;
+        return flags.data();
+    }
     std::size_t i = 0;
     for (py::handle cell : py::iter(column)) {
         if (i == count)
