@@ -537,6 +537,10 @@ public:
         , m_spillAllowed(spill)
         , m_account(account)
     {
+        // Room for the whole cycles at once: grown by doubling, the list would copy itself and
+        // touch twice its memory in fresh pages, which cost more than the cycles themselves. The
+        // pages are only taken as the cycles fill them.
+        m_whole.reserve(std::min(exactLimit, kReservedCycles));
     }
 
     void cycle(double from, double to, unsigned halves)
@@ -749,6 +753,8 @@ private:
         m_spilled = 0;
     }
 
+    // The default exactCycles: a larger limit grows the list as it fills.
+    static constexpr std::size_t kReservedCycles = std::size_t(1) << 20;
     static constexpr int kBucketBits = 19;
     static constexpr int kRowBits = 9;
     static constexpr int kColumnBits = 10;
