@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 static_assert(kCaseLinePadding >= simdjson::SIMDJSON_PADDING);
 
@@ -400,69 +401,81 @@ int levelsFrom(const Key &key, std::span<const double> values, LevelArray &into)
     return static_cast<int>(values.size());
 }
 
-// Whether the values give kKeys[i]; the name keys are none of them.
-bool givenValue(const CaseValues &v, std::size_t i)
+void takeLoadQuantityCode(char code, CaseData &c, const DamageTypeInfo &type)
 {
-    const auto slot = static_cast<std::size_t>(kValueSlot[i]);
-    switch (kKeys[i].kind) {
-    case Kind::LoadQuantity:
-        return v.loadQuantity != 0;
-    case Kind::AxisQuantity:
-        return v.axisQuantity != 0;
-    case Kind::Loads:
-        return v.loadsGiven;
-    case Kind::Cycles:
-        return v.cyclesGiven;
-    case Kind::Number:
-        return !std::isnan(v.numbers[slot]);
-    case Kind::Flag:
-        return v.flags[slot] >= 0;
-    default:
-        return false;
-    }
+    const std::optional<LoadQuantity> quantity = fromCode<LoadQuantity>(code);
+    if (!quantity)
+        refuse("\"LoadQuantity\" must be " + codeList<LoadQuantity>());
+    const LoadQuantityInfo *q = loadQuantity(*quantity);
+    if (!type.loadQuantityAllowed[static_cast<std::size_t>(q - kLoadQuantities.data())])
+        refuse("the load quantity " + quoted(std::string_view(&code, 1)) + " is not offered for "
+            + type.name);
+    SetLoadQuantity(c, *q);
 }
 
-// One given value into the case, as takeValue puts a JSON value there.
-void takeGivenValue(std::size_t i, const CaseValues &v, CaseData &c, const DamageTypeInfo &type,
-    LevelCounts &counts)
+void takeAxisQuantityCode(char code, CaseData &c)
 {
-    const Key &key = kKeys[i];
+    const std::optional<AxisQuantity> quantity = fromCode<AxisQuantity>(code);
+    if (!quantity)
+        refuse("\"AxisQuantity\" must be " + codeList<AxisQuantity>());
+    SetAxisQuantity(c, *axisQuantity(*quantity));
+}
+
+// Whether the values give kKeys[I]; the name keys and the damage type are none of them here.
+template <std::size_t I> bool givenValue(const CaseValues &v)
+{
+    constexpr Kind kind = kKeys[I].kind;
+    constexpr auto slot = static_cast<std::size_t>(kValueSlot[I] < 0 ? 0 : kValueSlot[I]);
+    if constexpr (kind == Kind::LoadQuantity)
+        return v.loadQuantity != 0;
+    else if constexpr (kind == Kind::AxisQuantity)
+        return v.axisQuantity != 0;
+    else if constexpr (kind == Kind::Loads)
+        return v.loadsGiven;
+    else if constexpr (kind == Kind::Cycles)
+        return v.cyclesGiven;
+    else if constexpr (kind == Kind::Number)
+        return !std::isnan(v.numbers[slot]);
+    else if constexpr (kind == Kind::Flag)
+        return v.flags[slot] >= 0;
+    else
+        return false;
+}
+
+// kKeys[I]'s value into the case when the values give it, as takeValue puts a JSON value there.
+// Each key is its own instance, so that a case costs no lookup of what a key is: a table's cases
+// are read many a million at a time.
+template <std::size_t I>
+void takeGivenValue(
+    const CaseValues &v, CaseData &c, const DamageTypeInfo &type, LevelCounts &counts)
+{
+    if (!givenValue<I>(v))
+        return;
+    constexpr Key key = kKeys[I];
+    constexpr auto slot = static_cast<std::size_t>(kValueSlot[I] < 0 ? 0 : kValueSlot[I]);
     if (!shownFor(key.shown, type))
         refuse(quoted(key.name) + " is no input of " + type.name);
-    switch (key.kind) {
-    case Kind::LoadQuantity: {
-        const std::optional<LoadQuantity> quantity = fromCode<LoadQuantity>(v.loadQuantity);
-        if (!quantity)
-            refuse("\"LoadQuantity\" must be " + codeList<LoadQuantity>());
-        const LoadQuantityInfo *q = loadQuantity(*quantity);
-        if (!type.loadQuantityAllowed[static_cast<std::size_t>(q - kLoadQuantities.data())])
-            refuse("the load quantity " + quoted(std::string_view(&v.loadQuantity, 1))
-                + " is not offered for " + type.name);
-        SetLoadQuantity(c, *q);
-        break;
-    }
-    case Kind::AxisQuantity: {
-        const std::optional<AxisQuantity> quantity = fromCode<AxisQuantity>(v.axisQuantity);
-        if (!quantity)
-            refuse("\"AxisQuantity\" must be " + codeList<AxisQuantity>());
-        SetAxisQuantity(c, *axisQuantity(*quantity));
-        break;
-    }
-    case Kind::Flag:
-        c.*key.flag = v.flags[static_cast<std::size_t>(kValueSlot[i])] != 0;
-        break;
-    case Kind::Number:
-        c.*key.number = v.numbers[static_cast<std::size_t>(kValueSlot[i])];
-        break;
-    case Kind::Loads:
+    if constexpr (key.kind == Kind::LoadQuantity)
+        takeLoadQuantityCode(v.loadQuantity, c, type);
+    else if constexpr (key.kind == Kind::AxisQuantity)
+        takeAxisQuantityCode(v.axisQuantity, c);
+    else if constexpr (key.kind == Kind::Flag)
+        c.*key.flag = v.flags[slot] != 0;
+    else if constexpr (key.kind == Kind::Number)
+        c.*key.number = v.numbers[slot];
+    else if constexpr (key.kind == Kind::Loads)
         counts.loads = levelsFrom(key, v.loads, c.InputLoads);
-        break;
-    case Kind::Cycles:
+    else if constexpr (key.kind == Kind::Cycles)
         counts.cycles = levelsFrom(key, v.cycles, c.InputCycles);
-        break;
-    default:
-        break;
-    }
+}
+
+// Every key's value in the order of kKeys, as the JSON reader takes them (and refuses the first
+// wrong one).
+template <std::size_t... I>
+void takeGivenValues(const CaseValues &v, CaseData &c, const DamageTypeInfo &type,
+    LevelCounts &counts, std::index_sequence<I...> /*keys*/)
+{
+    (takeGivenValue<I>(v, c, type, counts), ...);
 }
 
 } // namespace
@@ -492,10 +505,7 @@ void ReadCaseValues(const CaseValues &v, const CaseStarts &starts, CaseData &c)
     CopyCaseInputs(starts.of(*type), c);
     c.ShowHypothesis = starts.of(*type).ShowHypothesis;
     LevelCounts counts;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (givenValue(v, i))
-            takeGivenValue(i, v, c, *type, counts);
-    }
+    takeGivenValues(v, c, *type, counts, std::make_index_sequence<kKeys.size()>());
     if (v.loadsGiven != v.cyclesGiven)
         refuse("\"InputLoads\" and \"InputCycles\" go together: give both or neither");
     if (counts.loads != counts.cycles)

@@ -5,8 +5,10 @@
 #include <QTest>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -68,6 +70,115 @@ std::size_t numberIndex(std::string_view key)
         std::find(kCaseNumberKeys.begin(), kCaseNumberKeys.end(), key) - kCaseNumberKeys.begin());
 }
 
+// A random case's values, some keys left out, now and then a wrong code or a level too many.
+// Moved, never copied: the values' levels point into its vectors.
+struct RandomCase {
+    RandomCase() = default;
+    RandomCase(RandomCase &&) = default;
+    CaseValues v;
+    std::vector<double> loads, cycles;
+    std::string json;
+};
+
+void appendJsonNumber(std::string &json, double x)
+{
+    char text[32];
+    json.append(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+char randomCode(std::mt19937_64 &rng, std::string_view codes)
+{
+    const auto pick = std::uniform_int_distribution<std::size_t>(0, codes.size() + 2)(rng);
+    if (pick >= codes.size())
+        return pick == codes.size() ? 'x' : 0; // a code of no table, or not given
+    return codes[pick];
+}
+
+std::vector<double> randomLevels(std::mt19937_64 &rng, std::size_t n, double low, double step)
+{
+    std::uniform_real_distribution<double> jitter(0, step / 2);
+    std::vector<double> levels;
+    for (std::size_t k = 0; k < n; ++k)
+        levels.push_back(low + step * double(k) + jitter(rng));
+    return levels;
+}
+
+// The same keys as a JSON line.
+std::string jsonOf(const RandomCase &r)
+{
+    std::string json = "{";
+    const auto key = [&json](std::string_view name) {
+        json += json.size() > 1 ? ",\"" : "\"";
+        json += name;
+        json += "\":";
+    };
+    for (const auto &[name, code] : { std::pair { "DamageType", r.v.damageType },
+             { "LoadQuantity", r.v.loadQuantity }, { "AxisQuantity", r.v.axisQuantity } }) {
+        if (code != 0) {
+            key(name);
+            json += std::string("\"") + code + "\"";
+        }
+    }
+    for (std::size_t k = 0; k < kCaseFlagKeys.size(); ++k) {
+        if (r.v.flags[k] >= 0) {
+            key(kCaseFlagKeys[k]);
+            json += r.v.flags[k] != 0 ? "true" : "false";
+        }
+    }
+    for (std::size_t k = 0; k < kCaseNumberKeys.size(); ++k) {
+        if (!std::isnan(r.v.numbers[k])) {
+            key(kCaseNumberKeys[k]);
+            appendJsonNumber(json, r.v.numbers[k]);
+        }
+    }
+    for (const auto &[name, given, levels] :
+        { std::tuple { "InputLoads", r.v.loadsGiven, &r.loads },
+            { "InputCycles", r.v.cyclesGiven, &r.cycles } }) {
+        if (!given)
+            continue;
+        key(name);
+        json += '[';
+        for (std::size_t k = 0; k < levels->size(); ++k) {
+            if (k > 0)
+                json += ',';
+            appendJsonNumber(json, (*levels)[k]);
+        }
+        json += ']';
+    }
+    json += '}';
+    return json;
+}
+
+RandomCase randomCase(std::mt19937_64 &rng)
+{
+    RandomCase r;
+    std::uniform_int_distribution<int> die(0, 5);
+    std::uniform_real_distribution<double> spread(0.5, 2);
+    r.v.damageType = randomCode(rng, "1234");
+    r.v.loadQuantity = randomCode(rng, "PMN");
+    r.v.axisQuantity = randomCode(rng, "CHK");
+    for (signed char &flag : r.v.flags)
+        flag = static_cast<signed char>(die(rng) % 3 - 1);
+    constexpr std::array<double, 9> typical = { 450, 3e6, 5, 9, 0.8, 1200, 2.5, 500, 2e5 };
+    for (std::size_t k = 0; k < typical.size(); ++k) {
+        if (die(rng) < 2)
+            r.v.numbers[k] = typical[k] * spread(rng) * (die(rng) == 0 ? -1 : 1);
+    }
+    if (die(rng) > 0) {
+        const auto n = std::uniform_int_distribution<std::size_t>(0, 21)(rng);
+        r.loads = randomLevels(rng, n, 200, 30);
+        r.cycles = randomLevels(rng, die(rng) == 0 ? n + 1 : n, 1e3, 5e4);
+        std::reverse(r.cycles.begin(), r.cycles.end());
+        r.v.loadsGiven = die(rng) > 0;
+        r.v.cyclesGiven = die(rng) > 0;
+        r.v.loads = r.loads;
+        r.v.cycles = r.cycles;
+    }
+
+    r.json = jsonOf(r);
+    return r;
+}
+
 } // namespace
 
 class TestCaseValues : public QObject {
@@ -76,6 +187,7 @@ class TestCaseValues : public QObject {
 private slots:
     void sameAsTheLine_data();
     void sameAsTheLine();
+    void randomCasesSameAsTheirLines();
 };
 
 // Each row: the keys as a JSON line and the same keys as values.
@@ -188,6 +300,33 @@ void TestCaseValues::sameAsTheLine()
     QCOMPARE(QString::fromStdString(values.error), QString::fromStdString(line.error));
     if (line.error.empty())
         QVERIFY(sameCase(values.c, line.c));
+}
+
+// Many random cases, each read into the case the one before was read into (as a thread of a
+// table's calculation reuses its case), against the JSON reader on a fresh case.
+void TestCaseValues::randomCasesSameAsTheirLines()
+{
+    static const CaseStarts starts;
+    std::mt19937_64 rng(2026);
+    CaseData reused {};
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const RandomCase r = randomCase(rng);
+        const Outcome line = fromLine(r.json);
+        std::string error;
+        try {
+            ReadCaseValues(r.v, starts, reused);
+        } catch (const CaseJsonError &e) {
+            error = e.what();
+        }
+        QVERIFY2(error == line.error, r.json.c_str());
+        if (line.error.empty()) {
+            QVERIFY2(sameCase(reused, line.c), r.json.c_str());
+            ++accepted;
+        }
+    }
+    // Enough of them get through the reader to compare whole cases, not only refusals.
+    QVERIFY(accepted > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestCaseValues)
