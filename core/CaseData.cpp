@@ -64,6 +64,15 @@ void ClearResults(CaseData &c)
 
 void CopyCaseInputs(const CaseData &from, CaseData &to)
 {
+    CopyCaseSettings(from, to);
+    to.InputLoads = from.InputLoads;
+    to.InputCycles = from.InputCycles;
+    to.GridLoads = from.GridLoads;
+    to.GridCycles = from.GridCycles;
+}
+
+void CopyCaseSettings(const CaseData &from, CaseData &to)
+{
     to.DamageType = from.DamageType;
     to.LoadQuantity = from.LoadQuantity;
     to.LoadUnitText = from.LoadUnitText;
@@ -79,9 +88,5 @@ void CopyCaseInputs(const CaseData &from, CaseData &to)
              &CaseData::Aggressiveness, &CaseData::CyclesAtMin, &CaseData::CyclesAtMax })
         to.*value = from.*value;
     to.LevelCount = from.LevelCount;
-    to.InputLoads = from.InputLoads;
-    to.InputCycles = from.InputCycles;
-    to.GridLoads = from.GridLoads;
-    to.GridCycles = from.GridCycles;
     to.SpectrumByFormula = from.SpectrumByFormula;
 }

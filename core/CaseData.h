@@ -129,3 +129,6 @@ void ClearResults(CaseData &c);
 // formula's values) into another; the hypotheses shown, the results and the derived arrays
 // stay (the engine writes the latter before it reads them).
 void CopyCaseInputs(const CaseData &from, CaseData &to);
+// The same but for the spectrum's four arrays (InputLoads, InputCycles, GridLoads, GridCycles),
+// for a reader that writes them itself.
+void CopyCaseSettings(const CaseData &from, CaseData &to);

@@ -491,6 +491,30 @@ const CaseData &CaseStarts::of(const DamageTypeInfo &type) const
     return m_cases[static_cast<std::size_t>(&type - kDamageTypes.data())];
 }
 
+namespace {
+
+// The start's values from slot `from` on, where the levels given end.
+void keepStartFrom(const LevelArray &start, LevelArray &into, int from)
+{
+    std::copy(start.begin() + from, start.end(), into.begin() + from);
+}
+
+// The levels given, then the grid, over the start's spectrum: each slot written once, which
+// copying the start's whole spectrum first would write twice.
+void finishValueLevels(const CaseData &start, const LevelCounts &counts, CaseData &c)
+{
+    keepStartFrom(start.InputLoads, c.InputLoads, counts.loads);
+    keepStartFrom(start.InputCycles, c.InputCycles, counts.cycles);
+    if (counts.loads > 0)
+        c.LevelCount = static_cast<std::uint16_t>(counts.loads);
+    LevelsToGrid(c);
+    const int p = LevelsOf(c);
+    keepStartFrom(start.GridLoads, c.GridLoads, p);
+    keepStartFrom(start.GridCycles, c.GridCycles, p);
+}
+
+} // namespace
+
 void ReadCaseValues(const CaseValues &v, const CaseStarts &starts, CaseData &c)
 {
     const DamageTypeInfo *type = &kDamageTypes[0];
@@ -502,8 +526,10 @@ void ReadCaseValues(const CaseValues &v, const CaseStarts &starts, CaseData &c)
     }
     // Only the inputs: the results the case holds from before are all written by the engine
     // before it reads them, and copying the whole record would cost a fifth of a calculation.
-    CopyCaseInputs(starts.of(*type), c);
-    c.ShowHypothesis = starts.of(*type).ShowHypothesis;
+    // The spectrum's arrays follow once the levels given are known.
+    const CaseData &start = starts.of(*type);
+    CopyCaseSettings(start, c);
+    c.ShowHypothesis = start.ShowHypothesis;
     LevelCounts counts;
     takeGivenValues(v, c, *type, counts, std::make_index_sequence<kKeys.size()>());
     if (v.loadsGiven != v.cyclesGiven)
@@ -514,9 +540,7 @@ void ReadCaseValues(const CaseValues &v, const CaseStarts &starts, CaseData &c)
     // The flags' places in CaseValues: Ductile, AbsoluteInput, CumulativeInput.
     if (v.loadsGiven)
         requireModes(v.flags[2] >= 0, v.flags[1] >= 0);
-    if (counts.loads > 0)
-        c.LevelCount = static_cast<std::uint16_t>(counts.loads);
-    LevelsToGrid(c);
+    finishValueLevels(start, counts, c);
     if (std::isnan(v.numbers[8]))
         c.SpectrumLength = GridSpectrumLength(c);
 }
