@@ -793,6 +793,10 @@ DataStart findDataStart(std::FILE *file, const HistoryFormat &format, const Read
     return start;
 }
 
+// Past its own bytes a piece is read on to the end of its last line: first a little, as lines
+// are short and whatever is read past that line is read again for the next piece, then in larger
+// steps for a long line.
+constexpr std::size_t kFirstLookAhead = std::size_t(1) << 12;
 constexpr std::size_t kLookAhead = std::size_t(1) << 16;
 
 // The data of a file cut into pieces of whole lines: piece k holds the lines that begin in
@@ -821,7 +825,7 @@ public:
         // From the byte before: a line that ends there begins this piece.
         const std::uint64_t from = k == 0 ? nominal : nominal - 1;
         std::size_t have = static_cast<std::size_t>(
-            std::min<std::uint64_t>(m_end - from, nominalEnd - from + kLookAhead));
+            std::min<std::uint64_t>(m_end - from, nominalEnd - from + kFirstLookAhead));
         buffer.resize(have);
         readAt(from, buffer.data(), have);
         const std::size_t own = static_cast<std::size_t>(nominalEnd - from);

@@ -396,6 +396,13 @@ void TestLoadHistory::piecesReadAsTheStream_data()
     QTest::newRow("blanks, no last line end") << blanks.chopped(1) << byNumber(2);
     QTest::newRow("semicolons, decimal commas") << semicolons << byName("F");
     QTest::newRow("one column, shorter than a piece") << QByteArray("1\n-2\n3.5\n") << byNumber(1);
+    // Lines longer than what a piece first reads past its end: long mantissas and runs of blanks.
+    QByteArray longLines = "force\n";
+    for (int i = 0; i < 40; ++i) {
+        longLines += i % 2 ? QByteArray(5000 + 97 * i, ' ') + QByteArray::number(i) + "\n"
+                           : "0." + QByteArray(3000 + 131 * i, '0') + "17e3010\r\n";
+    }
+    QTest::newRow("lines longer than a look-ahead") << longLines << byNumber(1);
 }
 
 // A file read in pieces on several threads hands on the stream's values in the stream's order
