@@ -15,7 +15,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <cmath>
 
 #include <stdexcept>
 

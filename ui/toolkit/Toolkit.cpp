@@ -532,8 +532,8 @@ namespace {
 QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
 {
     // The windows ask for a dozen fonts some five hundred times: one of each, whose copies share
-    // it, holds one family list for them all instead of one per control. Kept to the end of the
-    // run, past the font caches that it must not outlive.
+    // it, holds one family list for them all instead of one per control. Never freed, so that
+    // no font of it is destroyed after the application's font caches at the end of the run.
     static auto *made = new QHash<quint64, QFont>;
     const quint64 key = (quint64(quint32(pixelSize)) << 8) | (quint64(face) << 2)
         | (quint64(bold) << 1) | quint64(italic);
