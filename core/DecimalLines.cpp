@@ -1,6 +1,7 @@
 #include "core/DecimalLines.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,8 +13,9 @@ namespace {
 
 #if defined(__x86_64__)
 
-// Newlines are found 64 bytes at a time, so that the lines' reads depend on nothing but one bit
-// scan and run side by side; each line is then read from 16 bytes at its start.
+// The bytes are told apart 64 at a time (digits, points, line ends, signs, anything else), so
+// that a line is checked by a few bit operations and the lines' reads depend on nothing but one
+// bit scan and run side by side; each line's digits are then read from 16 bytes at its start.
 constexpr std::ptrdiff_t kWindow = 64;
 constexpr std::ptrdiff_t kLineBytes = 16;
 // Lines are read into parts on the stack, then divided and appended in one go.
@@ -51,21 +53,25 @@ constexpr double kPowers[]
 bool hasVectorPath()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("bmi2");
 }
 
-// The 15 digits of `placed` (one a byte, the last in byte 15) as one integer: pairs, fours and
-// eights of digits, each step a multiply-add of neighbours.
-__attribute__((target("avx2,bmi"))) std::uint64_t mantissaOf(__m128i placed)
+#define VECTOR_CODE __attribute__((target("avx2,bmi,bmi2")))
+
+// The 15 digits of `placed` (one a byte, the last in byte 15) as one integer, stored at `to`:
+// pairs, fours and eights of digits, each step a multiply-add of neighbours, and the two eights
+// joined by a 64-bit multiply, all in vector registers.
+VECTOR_CODE void storeMantissa(__m128i placed, std::uint64_t *to)
 {
     const __m128i pairs = _mm_maddubs_epi16(
         placed, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
     const __m128i eights = _mm_madd_epi16(
         _mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 0, 0, 0, 0));
-    const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
-    const auto low = static_cast<std::uint32_t>(_mm_extract_epi32(eights, 1));
-    return std::uint64_t { high } * 100000000 + low;
+    const __m128i high = _mm_mul_epu32(eights, _mm_set1_epi64x(100000000));
+    const __m128i low = _mm_srli_epi64(eights, 32);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_add_epi64(high, low));
 }
 
 // A line's value before its one division: its digits as an integer and the power of ten it is
@@ -76,38 +82,9 @@ struct Parts {
     double divisor[kBatch];
 };
 
-// The line at p, its LF at byte n, if it is [sign] digits [point digits] [CR]: its parts, as
-// the scalar reading forms them (an integer below 10^15 over an exact power of ten).
-__attribute__((target("avx2,bmi"))) bool readLine(
-    const char *p, unsigned n, __m128i points, Parts &parts, std::size_t k)
-{
-    if (n == 0 || n >= kLineBytes)
-        return false;
-    const unsigned length = n - (p[n - 1] == '\r' ? 1 : 0);
-    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i digit = _mm_sub_epi8(text, _mm_set1_epi8('0'));
-    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
-    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-    const auto pointAt = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('.')), _mm_cmpeq_epi8(text, points))));
-    const bool signed_ = p[0] == '-' || p[0] == '+';
-    const unsigned body = ((1U << length) - 1) & ~static_cast<unsigned>(signed_);
-    const unsigned point = pointAt & body;
-    if (((digits | point) & body) != body || (point & (point - 1)) != 0 || (digits & body) == 0)
-        return false;
-    const unsigned at = point != 0 ? static_cast<unsigned>(__builtin_ctz(point)) : length;
-    const __m128i order
-        = _mm_load_si128(reinterpret_cast<const __m128i *>(kShuffles.index[length][at]));
-    parts.mantissa[k] = mantissaOf(_mm_shuffle_epi8(_mm_and_si128(digit, isDigit), order));
-    const double power = kPowers[point != 0 ? length - 1 - at : 0];
-    parts.divisor[k] = p[0] == '-' ? -power : power;
-    return true;
-}
-
 // The values of k lines' parts: four divisions at once, the integers (below 2^52) made doubles
 // exactly by setting them into the mantissa of 2^52 and taking 2^52 away.
-__attribute__((target("avx2,bmi"))) void appendValues(
-    const Parts &parts, std::size_t k, std::vector<double> &values)
+VECTOR_CODE void appendValues(const Parts &parts, std::size_t k, std::vector<double> &values)
 {
     const std::size_t first = values.size();
     values.resize(first + k);
@@ -125,27 +102,95 @@ __attribute__((target("avx2,bmi"))) void appendValues(
         out[i] = static_cast<double>(parts.mantissa[i]) / parts.divisor[i];
 }
 
-__attribute__((target("avx2,bmi"))) std::uint64_t newlinesAt(const char *p)
+// Where the bytes of 64 are of one kind, a bit each.
+struct Kinds {
+    std::uint64_t newline;
+    std::uint64_t digit;
+    std::uint64_t point;
+    std::uint64_t minus;
+    // A LF after a CR.
+    std::uint64_t crEnd;
+    // Anything but a digit, a point, a LF, a CR before a LF or a sign at a line's start.
+    std::uint64_t other;
+};
+
+VECTOR_CODE std::uint64_t maskOf(__m256i low, __m256i high)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
-    return (std::uint64_t { high } << 32) | low;
+    return (std::uint64_t { static_cast<std::uint32_t>(_mm256_movemask_epi8(high)) } << 32)
+        | static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+}
+
+// One kind of byte in the two halves of the 64: equal to `ch` after or-ing `bits`.
+VECTOR_CODE std::uint64_t bytesOf(__m256i low, __m256i high, char ch, __m256i bits)
+{
+    const __m256i c = _mm256_set1_epi8(ch);
+    return maskOf(_mm256_cmpeq_epi8(_mm256_or_si256(low, bits), c),
+        _mm256_cmpeq_epi8(_mm256_or_si256(high, bits), c));
+}
+
+// The 64 bytes at p by kind; the point is also the decimal comma (',' is '.' less 2) when
+// `comma` has 2 in every byte.
+VECTOR_CODE Kinds kindsAt(const char *p, __m256i comma)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i lowDigit = _mm256_sub_epi8(low, zero);
+    const __m256i highDigit = _mm256_sub_epi8(high, zero);
+    Kinds k {};
+    k.newline = bytesOf(low, high, '\n', none);
+    k.digit = maskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowDigit, nine), lowDigit),
+        _mm256_cmpeq_epi8(_mm256_min_epu8(highDigit, nine), highDigit));
+    k.point = bytesOf(low, high, '.', comma);
+    k.minus = bytesOf(low, high, '-', none);
+    const std::uint64_t plus = bytesOf(low, high, '+', none);
+    const std::uint64_t cr = bytesOf(low, high, '\r', none);
+    const std::uint64_t starts = (k.newline << 1) | 1;
+    k.crEnd = (cr << 1) & k.newline;
+    k.other
+        = ~(k.digit | k.point | k.newline | (cr & (k.newline >> 1)) | ((k.minus | plus) & starts));
+    return k;
+}
+
+// The line of bytes `start` to `e` (its LF) of the 64 at `window`, if it is [sign] digits
+// [point digits] [CR] in 16 bytes: its parts, as the scalar reading forms them (an integer
+// below 10^15 over an exact power of ten).
+VECTOR_CODE bool readLine(
+    const char *window, const Kinds &kinds, unsigned start, unsigned e, Parts &parts, std::size_t k)
+{
+    const std::uint64_t digits = _bzhi_u64(kinds.digit, e) >> start;
+    const std::uint64_t point = _bzhi_u64(kinds.point, e) >> start;
+    if (e - start >= kLineBytes || digits == 0 || (point & (point - 1)) != 0
+        || _bzhi_u64(kinds.other, e) >> start != 0)
+        return false;
+    const unsigned length = e - start - static_cast<unsigned>((kinds.crEnd >> e) & 1);
+    const unsigned at = point != 0 ? static_cast<unsigned>(_tzcnt_u64(point)) : length;
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + start));
+    // Signs, points, CR and LF all become zero; the shuffle leaves out all but a sign, which
+    // is then a leading zero.
+    const __m128i digit = _mm_subs_epu8(text, _mm_set1_epi8('0'));
+    const __m128i order
+        = _mm_load_si128(reinterpret_cast<const __m128i *>(kShuffles.index[length][at]));
+    storeMantissa(_mm_shuffle_epi8(digit, order), parts.mantissa + k);
+    const double power = kPowers[point != 0 ? length - 1 - at : 0];
+    parts.divisor[k] = std::bit_cast<double>(
+        std::bit_cast<std::uint64_t>(power) | (((kinds.minus >> start) & 1) << 63));
+    return true;
 }
 
 // The lines of the 64 bytes at `window`, up to the first that is not of the common shape, into
-// batch; returns the offset of the first line not read.
-__attribute__((target("avx2,bmi"))) unsigned readWindow(
-    const char *window, __m128i points, Parts &parts, std::size_t &k)
+// parts; returns the offset of the first line not read.
+VECTOR_CODE unsigned readWindow(const char *window, __m256i comma, Parts &parts, std::size_t &k)
 {
-    std::uint64_t ends = newlinesAt(window);
+    const Kinds kinds = kindsAt(window, comma);
+    std::uint64_t ends = kinds.newline;
     unsigned start = 0;
     while (ends != 0) {
-        const auto e = static_cast<unsigned>(__builtin_ctzll(ends));
-        ends &= ends - 1;
-        if (!readLine(window + start, e - start, points, parts, k))
+        const auto e = static_cast<unsigned>(_tzcnt_u64(ends));
+        ends = _blsr_u64(ends);
+        if (!readLine(window, kinds, start, e, parts, k))
             break;
         ++k;
         start = e + 1;
@@ -153,10 +198,10 @@ __attribute__((target("avx2,bmi"))) unsigned readWindow(
     return start;
 }
 
-__attribute__((target("avx2,bmi"))) const char *readVectorised(
+VECTOR_CODE const char *readVectorised(
     const char *p, const char *end, bool decimalComma, std::vector<double> &values)
 {
-    const __m128i points = _mm_set1_epi8(decimalComma ? ',' : '.');
+    const __m256i comma = _mm256_set1_epi8(decimalComma ? 2 : 0);
     Parts parts;
     std::size_t k = 0;
     while (end - p >= kWindow + kLineBytes) {
@@ -164,7 +209,7 @@ __attribute__((target("avx2,bmi"))) const char *readVectorised(
             appendValues(parts, k, values);
             k = 0;
         }
-        const unsigned read = readWindow(p, points, parts, k);
+        const unsigned read = readWindow(p, comma, parts, k);
         p += read;
         if (read == 0)
             break;
@@ -172,6 +217,8 @@ __attribute__((target("avx2,bmi"))) const char *readVectorised(
     appendValues(parts, k, values);
     return p;
 }
+
+#undef VECTOR_CODE
 
 #endif
 
