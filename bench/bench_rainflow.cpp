@@ -285,8 +285,9 @@ BENCHMARK(BM_BigFileToSpectrum)
 // the cycles' damage, one after the other in every iteration: "ratio" is the time with all of
 // them over the time of the plain count on one thread, "ratio_all_cores" over the plain count on
 // every core, in one run. Whole exponents (the new case's curve: w 5, h 9, b 0.8) take the
-// damage by squaring; fractional ones (arg 1) by exp and log. A count with a correction keeps
-// its cycles until the largest equivalent amplitude is known, on one thread.
+// damage by squaring; fractional ones (arg 1) by exp and log. On several threads the count is
+// made twice in pieces (the largest equivalent amplitude, then the classes) while the damage is
+// summed over one pass beside them; on one thread it keeps its cycles until the end.
 void BM_ExtrasOverCount(benchmark::State &state, const std::vector<double> &history)
 {
     RainflowOptions plain;

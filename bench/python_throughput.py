@@ -4,8 +4,9 @@
 Usage: bench/python_throughput.py BUILD-DIR [CASES]
 
 calculate_many(as_arrays=True) on CASES 20-level cases (default 1 000 000) on one thread, from a
-dict of columns (spectra as 2-D arrays), from a DataFrame (spectra as a column of arrays) and,
-for a tenth of them, from a list of dicts; then on every core. Then rainflow() on a float64 array
+dict of columns (spectra as 2-D arrays) beside its C++ core on columns
+(BUILD-DIR/bench_python_core), from a DataFrame (spectra as a column of arrays) and, for a tenth
+of them, from a list of dicts; then on every core. Then rainflow() on a float64 array
 of 10 million samples beside the C++ count of the same array (BUILD-DIR/bench_python_core).
 Run it with Debian's python3, on a machine that is otherwise idle.
 """
@@ -48,8 +49,24 @@ columns = {"EnduranceLimit": 450 * rng.uniform(0.9, 1.1, count),
 refused = vizo.calculate_many({k: v[:1000] for k, v in columns.items()}, as_arrays=True)["error"]
 assert all(e is None for e in refused), refused[0]
 
+
+
+def native_median(benchmark, value, env=None, repetitions=5):
+    """The median of a benchmark of BUILD-DIR/bench_python_core, run now, beside this one."""
+    run = subprocess.run([os.path.join(build, "bench_python_core"),
+                          f"--benchmark_filter={benchmark}", "--benchmark_format=json",
+                          f"--benchmark_repetitions={repetitions}"],
+                         env=dict(os.environ, **(env or {})), capture_output=True, text=True,
+                         check=True)
+    return {b["run_name"]: value(b) for b in json.loads(run.stdout)["benchmarks"]
+            if b.get("aggregate_name") == "median"}
+
+
 seconds = best(lambda: vizo.calculate_many(columns, threads=1, as_arrays=True))
-print(f"calculate_many, columns, 1 thread:    {count / seconds / 1e6:6.3f} M cases/s")
+# The C++ core of the same call on columns, its floor: what the module adds is the ratio.
+cpp = native_median("ColumnsOneThread$", lambda b: b["items_per_second"])["BM_ColumnsOneThread"]
+print(f"calculate_many, columns, 1 thread:    {count / seconds / 1e6:6.3f} M cases/s,"
+      f" C++ core {cpp / 1e6:6.3f} M cases/s, Python / C++ {count / seconds / cpp:.3f}")
 seconds = best(lambda: vizo.calculate_many(columns, threads=None, as_arrays=True))
 print(f"calculate_many, columns, every core:  {count / seconds / 1e6:6.3f} M cases/s")
 
@@ -84,15 +101,9 @@ def median(f, repeat):
 # Medians of many runs, on every core and on one (which the machine's load disturbs less).
 with tempfile.NamedTemporaryFile(suffix=".f64") as raw:
     history.tofile(raw.name)
-    run = subprocess.run([os.path.join(build, "bench_python_core"),
-                          "--benchmark_filter=Rainflow", "--benchmark_format=json",
-                          "--benchmark_repetitions=15"],
-                         env=dict(os.environ, VIZO_BENCH_HISTORY=raw.name),
-                         capture_output=True, text=True, check=True)
-native = {}
-for b in json.loads(run.stdout)["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        native[int(b["run_name"].split("/")[1])] = b["real_time"] / 1e3  # ms to s
+    medians = native_median("Rainflow", lambda b: b["real_time"] / 1e3,  # ms to s
+                            {"VIZO_BENCH_HISTORY": raw.name}, 15)
+native = {int(name.split("/")[1]): seconds for name, seconds in medians.items()}
 for threads, label in ((0, "every core"), (1, "1 thread")):
     seconds = median(lambda: vizo.rainflow(history, levels=8, threads=threads or None), 15)
     cpp = native[threads]

@@ -146,9 +146,23 @@ void CycleDamageSum::flush()
     m_corten.add(corten);
 }
 
+// A share of 0 leaves a sum as it is (every share is 0 or more), so the batch sums of addTerms
+// are those of flush.
+void CycleDamageSum::commitPart()
+{
+    m_atOrAbove.add(m_part.atOrAbove);
+    m_below.add(m_part.below);
+    m_haibachBelow.add(m_part.haibachBelow);
+    m_corten.add(m_part.corten);
+    m_part = {};
+    m_parts = 0;
+}
+
 HypothesisArray CycleDamageSum::total(double largest)
 {
     flush();
+    if (m_parts != 0)
+        commitPart();
     // Halves to cycles, and cycles to the share of Nc.
     const double perBase = 0.5 / m_curve.baseCycles;
     const double above = m_atOrAbove.value();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,6 +87,35 @@ public:
         if (++m_size == kBatch)
             flush();
     }
+
+    // One cycle's share of each sum (0 where it has none), so that the shares of many cycles can
+    // be found on several threads and then added in their order (addTerms), which gives the sums
+    // add gives them. For an amplitude above 0.
+    struct Terms {
+        double atOrAbove;
+        double below;
+        double haibachBelow;
+        double corten;
+    };
+    Terms terms(double amplitude, double halves) const
+    {
+        const double r = amplitude * m_perLimit;
+        const double lr = m_needsLog ? std::log(r) : 0.0;
+        const double palmgren = halves * raise(m_w, r, lr);
+        if (r >= 1)
+            return { palmgren, 0.0, 0.0, halves * raise(m_bw, r, lr) };
+        return { 0.0, palmgren, halves * raise(m_h, r, lr), halves * raise(m_bw, r, lr) };
+    }
+    // The next cycle's shares, after every cycle given to add (none may follow).
+    void addTerms(const Terms &t)
+    {
+        m_part.atOrAbove += t.atOrAbove;
+        m_part.below += t.below;
+        m_part.haibachBelow += t.haibachBelow;
+        m_part.corten += t.corten;
+        if (++m_parts == kBatch)
+            commitPart();
+    }
     // The damage by hypothesis (Palmgren, Miner, Haibach, Corten-Dolan), `largest` being the
     // largest amplitude added.
     HypothesisArray total(double largest);
@@ -102,6 +132,7 @@ private:
     static Power power(double exponent);
     static double raise(const Power &p, double ratio, double logRatio);
     void flush();
+    void commitPart();
 
     // A sum compensated for its roundings (Neumaier), so that the damage of a long history does
     // not depend on the order of its cycles beyond the last digits.
@@ -121,6 +152,8 @@ private:
     std::array<double, kBatch> m_amplitude {};
     std::array<double, kBatch> m_halves {};
     std::size_t m_size = 0;
+    Terms m_part {}; // the sums of the batch that addTerms fills
+    std::size_t m_parts = 0;
     Sum m_atOrAbove; // halves · (S/σc)^w, S >= σc
     Sum m_below; // halves · (S/σc)^w, S < σc
     Sum m_haibachBelow; // halves · (S/σc)^h, S < σc
@@ -166,6 +199,27 @@ public:
         }
         if (m_damage)
             m_damage->add(s, halves);
+    }
+
+    // The largest equivalent amplitude so far (0 before a cycle above 0; the amplitudes without a
+    // correction only when a curve is followed).
+    double largestEquivalent() const { return m_result.maxAmplitude; }
+
+    // Takes in what another account followed of other cycles of the same history: all but the
+    // damage, whose sum depends on the order of the cycles.
+    void merge(const CycleAccount &other)
+    {
+        m_largestMean = std::max(m_largestMean, other.m_largestMean);
+        m_harmlessHalves += other.m_harmlessHalves;
+        m_result.maxAmplitude = std::max(m_result.maxAmplitude, other.m_result.maxAmplitude);
+        m_result.minAmplitude = std::min(m_result.minAmplitude, other.m_result.minAmplitude);
+    }
+
+    // The damage of every cycle on the curve, summed elsewhere in the order of one pass.
+    void takeDamage(const SnCurve &curve, CycleDamageSum &&damage)
+    {
+        m_result.curve = curve;
+        m_damage = std::move(damage);
     }
 
     // After the last cycle, given the largest and the smallest amplitude of the cycles. Throws

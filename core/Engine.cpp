@@ -9,7 +9,40 @@
 #include <cstdint>
 #include <limits>
 
+// exp and log as glibc's libm computes them, without the call through the wrapper that only
+// sets errno, which the function it calls sets already: on x86-64 the wrapper costs a third of
+// an exp, and a case makes some fifty of them. __exp_finite and __log_finite are that function
+// under its own name, which glibc keeps for the programs once built against it (GLIBC_2.15);
+// their results and errno are the same to the bit (tst_engine compares them). Elsewhere the
+// standard functions.
+#if defined(__GLIBC__) && defined(__x86_64__)
+extern "C" double vizoGlibcExp(double);
+extern "C" double vizoGlibcLog(double);
+__asm__(".symver vizoGlibcExp,__exp_finite@GLIBC_2.15");
+__asm__(".symver vizoGlibcLog,__log_finite@GLIBC_2.15");
+#endif
+
 namespace {
+
+// Called by the passes directly: EngineExp and EngineLog, being public, are called through the
+// PLT in a shared library (the Python module).
+double glibcExp(double x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return vizoGlibcExp(x);
+#else
+    return std::exp(x);
+#endif
+}
+
+double glibcLog(double x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return vizoGlibcLog(x);
+#else
+    return std::log(x);
+#endif
+}
 
 // Faults are found by looking at operands and results, so the run needs no floating-point traps.
 [[noreturn]] void invalidOperation() { throw ArithmeticError("Invalid floating point operation"); }
@@ -55,7 +88,7 @@ struct Checked {
     {
         if (!(a > 0)) [[unlikely]]
             invalidOperation();
-        return std::log(a);
+        return glibcLog(a);
     }
 };
 
@@ -67,7 +100,7 @@ struct Unchecked {
     static constexpr bool stopsAtFault = false;
     static double result(double r) { return r; }
     static double quotient(double a, double b) { return a / b; }
-    static double ln(double a) { return a > 0 && a <= kLargest ? std::log(a) : kNaN; }
+    static double ln(double a) { return a > 0 && a <= kLargest ? glibcLog(a) : kNaN; }
 };
 
 // One pass over the case, step by step in the order the steps depend on each other. The level
@@ -87,7 +120,7 @@ private:
     // a^e as exp(e * ln a), from ln a. A too small result underflows to 0, which is no fault.
     static double powerFromLog(double lnA, double e)
     {
-        return Check::result(std::exp(mul(e, lnA)));
+        return Check::result(glibcExp(mul(e, lnA)));
     }
 
     static double power(double a, double e) { return powerFromLog(ln(a), e); }
@@ -354,6 +387,9 @@ bool storedAllFinite(const CaseData &c)
 }
 
 } // namespace
+
+double EngineExp(double x) { return glibcExp(x); }
+double EngineLog(double x) { return glibcLog(x); }
 
 void CalculateCase(CaseData &c)
 {

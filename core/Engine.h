@@ -14,6 +14,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// std::exp and std::log, the same to the bit and in errno, as the engine calls them.
+double EngineExp(double x);
+double EngineLog(double x);
+
 // Turns the inputs of the case into per-level loads, counts and damages and the results of one
 // pass. Throws ArithmeticError at the step where a fault happens; what was written stays.
 void CalculateCase(CaseData &c);

@@ -4,6 +4,7 @@
 #include "core/Spectrum.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -449,9 +450,74 @@ std::optional<CaseRefusal> incompleteRefusal(const CaseData &c)
     return std::nullopt;
 }
 
+// ---- The accepted case at a glance ---------------------------------------------------------
+// The same rules as plain comparisons, all of them at once and none with its message: true only
+// where every rule above accepts. A case from a table is nearly always accepted, and walking the
+// rules one by one costs a sixth of its calculation; a case this refuses takes that walk, which
+// finds the first refusal. The comparisons are joined with & (not &&) so that they need no
+// branches; a NaN fails every one of them.
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+bool finite(double v) { return std::fabs(v) <= kLargest; }
+bool positiveFinite(double v) { return v > 0 && v <= kLargest; }
+
+// The curve, the static row, the rated load and the spectrum length, with their tests against
+// each other: all values are finite where these hold, so v < w is the same as !(v >= w).
+bool fieldsAccepted(const CaseData &c, const DamageTypeInfo &type)
+{
+    const double el = c.EnduranceLimit;
+    bool ok = positiveFinite(el) & positiveFinite(c.BaseCycles) & positiveFinite(c.Exponent)
+        & positiveFinite(c.RatedLoad) & positiveFinite(c.SpectrumLength);
+    if (type.hasHaibachRows)
+        ok &= positiveFinite(c.HaibachExponent) & positiveFinite(c.CortenDolanFactor)
+            & (c.HaibachExponent > c.Exponent);
+    const double staticRow = type.relativeStatic ? c.RelativeStaticFactor : c.StaticStrength;
+    ok &= positiveFinite(staticRow);
+    if (type.relativeStatic)
+        ok &= staticRow > 1;
+    if (type.hasMaterial)
+        ok &= (el < c.StaticStrength) & (el < staticRow);
+    return ok;
+}
+
+// The grid's cells by level: a load finite and not 0, a count finite and above 0; absolute loads
+// rise with the level (fall down the rows); cumulative counts fall with it, which also keeps each
+// count below the one of the level under it.
+bool levelsAccepted(const CaseData &c, int p)
+{
+    bool ok = true;
+    for (int k = 0; k < p; ++k)
+        ok &= finite(c.InputLoads[k]) & (c.InputLoads[k] != 0) & positiveFinite(c.InputCycles[k]);
+    if (c.AbsoluteInput) {
+        for (int k = 0; k + 1 < p; ++k)
+            ok &= c.InputLoads[k] < c.InputLoads[k + 1];
+    }
+    if (c.CumulativeInput) {
+        for (int k = 0; k + 1 < p; ++k)
+            ok &= c.InputCycles[k] > c.InputCycles[k + 1];
+    }
+    return ok;
+}
+
+bool acceptedAtAGlance(const CaseData &c)
+{
+    const int p = c.LevelCount;
+    if (p < 1 || p > 20)
+        return false;
+    return fieldsAccepted(c, damageTypeOf(c)) & levelsAccepted(c, p);
+}
+
 } // namespace
 
 std::optional<CaseRefusal> CheckCase(const CaseData &c)
+{
+    if (acceptedAtAGlance(c))
+        return std::nullopt;
+    return FirstCaseRefusal(c);
+}
+
+std::optional<CaseRefusal> FirstCaseRefusal(const CaseData &c)
 {
     if (const Verdict refusal = CheckGridLevelCount(c.LevelCount))
         return CaseRefusal { "LevelCount", 0, double(c.LevelCount), *refusal };

@@ -86,3 +86,7 @@ struct CaseRefusal {
 // field accepts the case, and Calculation goes on to the engine, whose arithmetic faults
 // remain its own.
 std::optional<CaseRefusal> CheckCase(const CaseData &c);
+
+// The same answer by walking the rules one by one, in the order above, each with its message:
+// what CheckCase falls back on for a case that its quick look at every rule does not accept.
+std::optional<CaseRefusal> FirstCaseRefusal(const CaseData &c);

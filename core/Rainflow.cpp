@@ -7,9 +7,11 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -1052,12 +1054,12 @@ RainflowResult countOnePass(
 // it, so the piece is counted from the sample that first spreads its values by the gate (the
 // breakout): from there on, a count of the whole history finds the same turning points as the
 // piece's own count. The samples up to the breakout are counted again when the pieces are joined.
-struct ChunkCount {
-    ChunkCount(const Extremes &e, int k)
-        : bins(e.lowest, e.highest, k)
+template <class Bins> struct ChunkCountOf {
+    explicit ChunkCountOf(Bins b)
+        : bins(std::move(b))
     {
     }
-    ClassBinner bins;
+    Bins bins;
     std::size_t replay = 0; // the samples from the start counted again at the join
     bool brokeOut = false; // false: all of the piece lies within the gate
     bool upAtBreakout = false;
@@ -1068,7 +1070,15 @@ struct ChunkCount {
     bool unsure = false; // a rounding tie or too long a residue: the join cannot vouch for it
 };
 
-void countChunk(const double *x, std::size_t n, double gate, ChunkCount &out)
+struct ChunkCount : ChunkCountOf<ClassBinner> {
+    ChunkCount(const Extremes &e, int k)
+        : ChunkCountOf(ClassBinner(e.lowest, e.highest, k))
+    {
+    }
+};
+
+template <class Bins>
+void countChunk(const double *x, std::size_t n, double gate, ChunkCountOf<Bins> &out)
 {
     const double g = std::max(gate, kMinSwing);
     double low = x[0];
@@ -1095,7 +1105,7 @@ void countChunk(const double *x, std::size_t n, double gate, ChunkCount &out)
     out.brokeOut = true;
     out.upAtBreakout = up;
     try {
-        FourPointCounter<ClassBinner, true> counter(gate, out.bins);
+        FourPointCounter<Bins, true> counter(gate, out.bins);
         counter.resume(up, x[i]);
         counter.add(x + i + 1, n - i - 1);
         out.up = counter.up();
@@ -1110,8 +1120,9 @@ void countChunk(const double *x, std::size_t n, double gate, ChunkCount &out)
 
 // Adds one piece's count to the count of all before it. False when the count of the whole
 // cannot vouch for the result (see ChunkCount::unsure); the history is then counted in one go.
-bool joinChunk(FourPointCounter<ClassBinner, true> &whole, ClassBinner &bins, const double *x,
-    const ChunkCount &c)
+template <class Bins>
+bool joinChunk(
+    FourPointCounter<Bins, true> &whole, Bins &bins, const double *x, const ChunkCountOf<Bins> &c)
 {
     whole.add(x, c.replay);
     if (!c.brokeOut)
@@ -1182,21 +1193,445 @@ std::optional<RainflowResult> countChunked(std::span<const double> history, cons
     return finishCount(whole, bins, history.size(), options);
 }
 
+// ---- Counts with a calibration, a correction or a curve on every core -----------------------
+
+// The cycles of such a count binned as they close, the extremes being known before: the matrix as
+// ClassBinner bins it, the spectrum by the equivalent amplitudes in classes up to the largest of
+// them, which an earlier count found (without a correction: the amplitude classes themselves).
+// The account follows the cycles without their damage, whose sum needs them in one pass's order.
+class EquivalentBinner {
+public:
+    // Only the account, for the largest equivalent amplitude.
+    explicit EquivalentBinner(const MeanStressCorrection &correction)
+        : m_amplitudes { {}, 0, 0 }
+        , m_means { {}, 0, 0 }
+        , m_equivalents { {}, 0, 0 }
+        , m_halves(0)
+        , m_account(correction, std::nullopt)
+        , m_corrects(correction.corrects())
+        , m_spectrum(false)
+    {
+    }
+    // Every cycle binned; largestEquivalent is needed under a correction.
+    EquivalentBinner(
+        const Extremes &e, int k, const MeanStressCorrection &correction, double largestEquivalent)
+        : m_amplitudes(equalClasses(0, halfDifference(e.highest, e.lowest), k))
+        , m_means(equalClasses(e.lowest, e.highest, k))
+        , m_equivalents(
+              correction.corrects() ? equalClasses(0, largestEquivalent, k) : m_amplitudes)
+        , m_halves(static_cast<std::size_t>(k))
+        , m_account(correction, std::nullopt)
+        , m_corrects(correction.corrects())
+        , m_spectrum(true)
+    {
+    }
+
+    void extremes(double lowest, double highest)
+    {
+        m_changed = m_spectrum && (lowest != m_means.low || highest != m_means.upper.back());
+    }
+    bool changed() const { return m_changed; }
+    const CycleAccount &account() const { return m_account; }
+
+    // As CycleStore takes a cycle and then bins it.
+    void cycle(double from, double to, unsigned halves)
+    {
+        const double amplitude = halfDifference(std::max(from, to), std::min(from, to));
+        const double mean = midpoint(from, to);
+        m_minAmplitude = std::min(m_minAmplitude, amplitude);
+        m_total += halves;
+        m_account.add(amplitude, mean, halves);
+        if (!m_spectrum)
+            return;
+        const std::size_t row = m_amplitudes.of(amplitude);
+        const std::size_t column = m_means.of(mean);
+        if (!m_corrects) {
+            m_halves.add(row, column, halves);
+            return;
+        }
+        m_halves.byCell[row * m_halves.k + column] += halves;
+        if (const double s = m_account.equivalent(amplitude, mean); s > 0)
+            m_halves.byClass[m_equivalents.of(s)] += halves;
+    }
+
+    void merge(const EquivalentBinner &other)
+    {
+        m_minAmplitude = std::min(m_minAmplitude, other.m_minAmplitude);
+        m_total += other.m_total;
+        m_account.merge(other.m_account);
+        for (std::size_t i = 0; i < m_halves.byClass.size(); ++i)
+            m_halves.byClass[i] += other.m_halves.byClass[i];
+        for (std::size_t i = 0; i < m_halves.byCell.size(); ++i)
+            m_halves.byCell[i] += other.m_halves.byCell[i];
+        m_changed = m_changed || other.m_changed;
+    }
+
+    // As CycleStore::binInto, with the account that followed every cycle. Throws the account's
+    // refusals.
+    void binInto(RainflowResult &result, CycleAccount &account) const
+    {
+        result.cycles = static_cast<double>(m_total) * 0.5;
+        result.maxAmplitude = m_amplitudes.upper.back();
+        result.minAmplitude = m_minAmplitude;
+        result.largestLoad = m_means.upper.back();
+        result.smallestLoad = m_means.low;
+        result.equivalent = account.finish(result.maxAmplitude, m_minAmplitude);
+        result.classUpper = m_equivalents.upper;
+        result.levels = levelsOf(result.classUpper, m_halves);
+        result.matrix = matrixOf(m_amplitudes.upper, m_means, m_halves);
+    }
+
+private:
+    EqualClasses m_amplitudes;
+    EqualClasses m_means;
+    EqualClasses m_equivalents;
+    ClassHalves m_halves;
+    CycleAccount m_account;
+    bool m_corrects;
+    bool m_spectrum; // the equivalent classes are known; else only the account is followed
+    std::uint64_t m_total = 0;
+    double m_minAmplitude = kInfinity;
+    bool m_changed = false;
+};
+
+// The loads of a piece of the history as a RainflowCounter calibrates them; the values themselves
+// without a calibration. Throws HistoryError for a load that is not a finite number.
+std::span<const double> loadsOf(std::span<const double> values, const Calibration &calibration,
+    std::uint64_t before, std::vector<double> &buffer)
+{
+    if (calibration.identity())
+        return values;
+    buffer.clear();
+    buffer.reserve(values.size());
+    Calibrator calibrator(calibration);
+    calibrator.apply(values, before, [&](std::span<const double> loads) {
+        buffer.insert(buffer.end(), loads.begin(), loads.end());
+    });
+    return buffer;
+}
+
+// Pieces of a corrected count: smaller than a plain count's, as each of its cycles costs more.
+std::size_t loadChunkSamples(std::size_t n, unsigned threads, const RainflowOptions &options)
+{
+    if (options.chunkSamples != 0)
+        return options.chunkSamples;
+    return std::max(std::size_t(1) << 15, (n + 4 * threads - 1) / (4 * threads));
+}
+
+struct NotFinite { };
+
+template <class Bins> struct LoadsCounted {
+    Bins bins;
+    std::uint64_t turningPoints = 0;
+    Extremes extremes { kInfinity, -kInfinity, std::string::npos };
+};
+
+// The loads counted in pieces on every core and joined in order, as countChunked counts a
+// history, their extremes found on the way. Nullopt when the join cannot vouch for the count, or
+// the history has too few turning points. Throws NotFinite for a value or a load that is not a
+// finite number, and HistoryError for too long a residue.
+template <class Bins, class MakeBins>
+std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> history,
+    const RainflowOptions &options, unsigned threads, bool count, const MakeBins &makeBins)
+{
+    struct Part {
+        ChunkCountOf<Bins> count;
+        std::vector<double> replay;
+        Extremes extremes;
+    };
+    const std::size_t size = loadChunkSamples(history.size(), threads, options);
+    const std::size_t chunks = (history.size() + size - 1) / size;
+    std::vector<std::optional<Part>> parts(chunks);
+    runOnThreads(threads, chunks, [&](std::size_t k) {
+        std::vector<double> buffer;
+        std::span<const double> loads;
+        try {
+            loads = loadsOf(history.subspan(k * size, std::min(size, history.size() - k * size)),
+                options.calibration, k * size, buffer);
+        } catch (const HistoryError &) {
+            throw NotFinite {};
+        }
+        const Extremes e = extremesOf(loads.data(), loads.size());
+        if (e.firstBad != std::string::npos)
+            throw NotFinite {};
+        Part &part = parts[k].emplace(Part { ChunkCountOf<Bins>(makeBins()), {}, e });
+        if (count)
+            countChunk(loads.data(), loads.size(), options.gate, part.count);
+        part.replay.assign(loads.begin(), loads.begin() + part.count.replay);
+    });
+    LoadsCounted<Bins> counted { makeBins() };
+    FourPointCounter<Bins, true> whole(options.gate, counted.bins);
+    for (std::optional<Part> &part : parts) {
+        if (count && !joinChunk(whole, counted.bins, part->replay.data(), part->count))
+            return std::nullopt;
+        counted.extremes.lowest = std::min(counted.extremes.lowest, part->extremes.lowest);
+        counted.extremes.highest = std::max(counted.extremes.highest, part->extremes.highest);
+        part.reset();
+    }
+    if (!count)
+        return counted;
+    if (whole.tied() || !whole.hasTwoTurningPoints())
+        return std::nullopt;
+    counted.turningPoints = whole.close(options.residue);
+    if (counted.bins.changed())
+        return std::nullopt;
+    return counted;
+}
+
+// The cycles of one pass handed on in blocks, in their order, while the count goes on: worker
+// threads find the equivalent amplitudes and each cycle's shares of the damage sums, in any order,
+// and one more thread adds the shares in the cycles' order, as a RainflowCounter's account adds
+// them. The count waits when kQueued blocks are under way, so the memory stays bounded.
+class DamageRelay {
+public:
+    DamageRelay(const MeanStressCorrection &correction, const SnCurve &curve, unsigned workers)
+        : m_correct(correction)
+        , m_damage(curve)
+        , m_block(newBlock())
+    {
+        m_summing = std::thread([this] { sumInOrder(); });
+        try {
+            for (unsigned i = 0; i < std::max(1U, workers); ++i)
+                m_workers.emplace_back([this] { findShares(); });
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+    ~DamageRelay() { finish(); }
+    DamageRelay(const DamageRelay &) = delete;
+    DamageRelay &operator=(const DamageRelay &) = delete;
+
+    void extremes(double, double) { }
+    void cycle(double from, double to, unsigned halves)
+    {
+        if (halves != m_block->halves) {
+            hand();
+            m_block->halves = halves;
+        }
+        m_block->cycles.push_back({ from, to });
+        if (m_block->cycles.size() == kBlock)
+            hand();
+    }
+
+    // Hands on the last cycles and waits until every one is summed.
+    void finish()
+    {
+        if (!m_summing.joinable())
+            return;
+        hand();
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &t : m_workers)
+            t.join();
+        m_summing.join();
+    }
+    CycleDamageSum &damage() { return m_damage; }
+
+private:
+    struct Cycle {
+        double from;
+        double to;
+    };
+    // Each on cache lines of its own: the count fills one while the workers fill the shares of
+    // others.
+    struct alignas(64) Block {
+        std::vector<Cycle> cycles;
+        unsigned halves = 2; // of every cycle in the block
+        std::vector<CycleDamageSum::Terms> shares; // of the cycles that do damage, in order
+        bool ready = false;
+    };
+    static constexpr std::size_t kBlock = std::size_t(1) << 13;
+    static constexpr std::size_t kQueued = 32;
+
+    static std::unique_ptr<Block> newBlock()
+    {
+        auto block = std::make_unique<Block>();
+        block->cycles.reserve(kBlock);
+        block->shares.reserve(kBlock);
+        return block;
+    }
+
+    void hand()
+    {
+        if (m_block->cycles.empty())
+            return;
+        const unsigned halves = m_block->halves;
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_queue.size() < kQueued; });
+        m_queue.push_back(std::move(m_block));
+        if (!m_spare.empty()) {
+            // The block freed longest ago: its memory has most likely left the caches of the
+            // other threads, which the count's writes would otherwise have to take back.
+            m_block = std::move(m_spare.front());
+            m_spare.pop_front();
+        }
+        lock.unlock();
+        m_changed.notify_all();
+        if (!m_block)
+            m_block = newBlock();
+        m_block->halves = halves;
+    }
+
+    void findShares()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_claimed < m_taken + m_queue.size() || m_done; });
+            if (m_claimed == m_taken + m_queue.size())
+                return;
+            Block &block = *m_queue[m_claimed++ - m_taken];
+            lock.unlock();
+            const double halves = static_cast<double>(block.halves);
+            for (const Cycle &c : block.cycles) {
+                const double amplitude
+                    = halfDifference(std::max(c.from, c.to), std::min(c.from, c.to));
+                if (const double s = m_correct(amplitude, midpoint(c.from, c.to)); s > 0)
+                    block.shares.push_back(m_damage.terms(s, halves));
+            }
+            lock.lock();
+            block.ready = true;
+            m_changed.notify_all();
+        }
+    }
+
+    void sumInOrder()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            m_changed.wait(
+                lock, [this] { return m_queue.empty() ? m_done : m_queue.front()->ready; });
+            if (m_queue.empty())
+                return;
+            std::unique_ptr<Block> block = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_taken;
+            lock.unlock();
+            m_changed.notify_all();
+            for (const CycleDamageSum::Terms &t : block->shares)
+                m_damage.addTerms(t);
+            block->cycles.clear();
+            block->shares.clear();
+            block->ready = false;
+            lock.lock();
+            m_spare.push_back(std::move(block));
+        }
+    }
+
+    MeanStressCorrector m_correct;
+    CycleDamageSum m_damage; // its shares are found on any thread, added on one
+    // Being filled by the count: on a cache line of its own, away from the sums that the adding
+    // thread writes for every cycle.
+    alignas(64) std::unique_ptr<Block> m_block;
+    alignas(64) std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Block>> m_queue; // handed on, in order, until summed
+    std::size_t m_taken = 0; // blocks summed and gone from the queue
+    std::size_t m_claimed = 0; // blocks taken by a worker, counted from the first
+    std::deque<std::unique_ptr<Block>> m_spare;
+    bool m_done = false;
+    std::vector<std::thread> m_workers;
+    std::thread m_summing;
+};
+
+// The damage of the cycles over one pass in the order a RainflowCounter counts them: their sum
+// depends on that order. Nullopt when the count fails; a RainflowCounter then refuses the history
+// as it should.
+std::optional<CycleDamageSum> damageInOnePass(
+    std::span<const double> history, const RainflowOptions &options, unsigned workers)
+{
+    try {
+        Calibrator calibrator(options.calibration);
+        DamageRelay relay(options.meanStress, *options.curve, workers);
+        FourPointCounter<DamageRelay> counter(options.gate, relay);
+        calibrator.apply(history, 0,
+            [&](std::span<const double> loads) { counter.add(loads.data(), loads.size()); });
+        if (!counter.hasTwoTurningPoints())
+            return std::nullopt;
+        counter.close(options.residue);
+        relay.finish();
+        return std::move(relay.damage());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The cycles are counted twice in pieces on every core: for the extremes of the loads and (under
+// a correction) the largest equivalent amplitude, then into the classes. Meanwhile a thread of
+// its own sums the damage over one pass. Nullopt where a RainflowCounter must count the history
+// instead, which refuses it as it should: for a value or a load that is no finite number, a span
+// too large, too few turning points or too long a residue; or a join that cannot vouch.
+std::optional<RainflowResult> countFollowingCycles(
+    std::span<const double> history, const RainflowOptions &options, unsigned threads)
+{
+    // The pass for the damage takes a thread, and one to add the shares its workers find; the
+    // pieces get the rest.
+    std::optional<CycleDamageSum> damage;
+    std::jthread damageThread;
+    if (options.curve) {
+        const unsigned workers = std::max(1U, threads / 5);
+        damageThread
+            = std::jthread([&, workers] { damage = damageInOnePass(history, options, workers); });
+        threads = std::max(1U, threads - std::min(threads, workers + 2));
+    }
+    const MeanStressCorrection &correction = options.meanStress;
+    std::optional<LoadsCounted<EquivalentBinner>> counted;
+    try {
+        // The first count, for the largest equivalent amplitude, is needed only under a
+        // correction; without one, the extremes are all it finds.
+        const std::optional<LoadsCounted<EquivalentBinner>> first
+            = countLoadsChunked<EquivalentBinner>(history, options, threads, correction.corrects(),
+                [&] { return EquivalentBinner(correction); });
+        if (!first || !std::isfinite(first->extremes.highest - first->extremes.lowest))
+            return std::nullopt;
+        const Extremes &e = first->extremes;
+        const double largest = first->bins.account().largestEquivalent();
+        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true,
+            [&] { return EquivalentBinner(e, options.levels, correction, largest); });
+    } catch (const HistoryError &) {
+        return std::nullopt;
+    } catch (const NotFinite &) {
+        return std::nullopt;
+    }
+    if (damageThread.joinable())
+        damageThread.join();
+    if (!counted || (options.curve && !damage))
+        return std::nullopt;
+    CycleAccount account = counted->bins.account();
+    if (damage)
+        account.takeDamage(*options.curve, std::move(*damage));
+    RainflowResult result;
+    result.samples = history.size();
+    result.turningPoints = counted->turningPoints;
+    result.calibration = options.calibration;
+    counted->bins.binInto(result, account);
+    return result;
+}
+
 } // namespace
 
 RainflowResult CountHistory(std::span<const double> history, const RainflowOptions &options)
 {
     checkOptions(options);
+    const unsigned threads = threadsFor(options);
+    const bool chunked
+        = options.chunkSamples != 0 || (threads > 1 && history.size() >= 2 * kMinChunkSamples);
     if (followsCycles(options)) {
+        // A RainflowCounter's count is exact when it may spill its cycles or they fit in memory.
+        const bool exact = options.spill || history.size() <= options.exactCycles;
+        if (chunked && exact && !history.empty()) {
+            if (std::optional<RainflowResult> r = countFollowingCycles(history, options, threads))
+                return std::move(*r);
+        }
         RainflowCounter counter(options);
         counter.add(history);
         return counter.finish();
     }
     if (history.empty())
         tooFewTurningPoints(0, options.gate);
-    const unsigned threads = threadsFor(options);
-    const bool chunked
-        = options.chunkSamples != 0 || (threads > 1 && history.size() >= 2 * kMinChunkSamples);
     const Extremes e = chunked ? parallelExtremes(history, threads, options)
                                : extremesOf(history.data(), history.size());
     if (e.firstBad != std::string::npos)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <thread>
 
 const std::array<std::string, kResultColumnCount> kResultColumns = [] {
@@ -31,6 +32,15 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Rows are handed to the threads in pieces of this many: small enough to keep every thread busy
 // to the end, large enough that handing them over costs nothing.
 constexpr std::size_t kPiece = 512;
+
+std::span<const double> levelsIn(const LevelTable &table, std::size_t i)
+{
+    const double *row = table.values + i * table.width;
+    std::size_t n = 0;
+    while (n < table.width && !std::isnan(row[n]))
+        ++n;
+    return { row, n };
+}
 
 CaseValues valuesOf(const CaseRows &rows, std::size_t i)
 {
@@ -56,6 +66,14 @@ CaseValues valuesOf(const CaseRows &rows, std::size_t i)
     if (rows.cycles && rows.cycles[i].given) {
         v.cyclesGiven = true;
         v.cycles = { rows.cycles[i].values, rows.cycles[i].count };
+    }
+    if (rows.loadTable.given) {
+        v.loadsGiven = true;
+        v.loads = levelsIn(rows.loadTable, i);
+    }
+    if (rows.cycleTable.given) {
+        v.cyclesGiven = true;
+        v.cycles = levelsIn(rows.cycleTable, i);
     }
     return v;
 }

@@ -24,6 +24,14 @@ struct LevelRow {
     bool given = false;
 };
 
+// A column of spectra as a table of one row a case, `width` numbers a row, NaN after a case's
+// last level: each case's levels are counted as it is read, while its row is in the cache.
+struct LevelTable {
+    const double *values = nullptr;
+    std::size_t width = 0;
+    bool given = false;
+};
+
 // The cases, one entry a case in each column; a null column is a key no case gives. Codes are
 // one character (0: not given), flags 0 or 1 (-1: not given), numbers NaN where not given.
 struct CaseRows {
@@ -35,6 +43,9 @@ struct CaseRows {
     std::array<const double *, 9> numbers {}; // by kCaseNumberKeys
     const LevelRow *loads = nullptr;
     const LevelRow *cycles = nullptr;
+    // A spectrum column as a table instead, which every case gives: where its rows are null.
+    LevelTable loadTable;
+    LevelTable cycleTable;
     // Instead of the columns: each case a JSON object (the keys of a case line), each followed
     // by kCaseLinePadding bytes of room.
     const std::string *lines = nullptr;

@@ -303,9 +303,25 @@ const char *codeColumn(ColumnStore &store, const py::handle column, std::size_t 
     return codes.data();
 }
 
+// A numpy array of bools, whose cells are all given: read as bytes, without a Python object a
+// cell.
+bool boolArray(const py::handle column)
+{
+    return py::isinstance<py::array>(column)
+        && py::reinterpret_borrow<py::array>(column).dtype().kind() == 'b'
+        && py::reinterpret_borrow<py::array>(column).ndim() == 1;
+}
+
 const signed char *flagColumn(ColumnStore &store, const py::handle column, std::size_t count)
 {
     std::vector<signed char> &flags = store.flags.emplace_back(count, -1);
+    if (boolArray(column)) {
+        const auto array = py::array_t<bool, py::array::c_style>::ensure(column);
+        const std::size_t n = std::min(count, static_cast<std::size_t>(array.size()));
+        for (std::size_t i = 0; i < n; ++i)
+            flags[i] = array.data()[i] ? 1 : 0;
+        return flags.data();
+    }
     std::size_t i = 0;
     for (py::handle cell : py::iter(column)) {
         if (i == count)
@@ -327,27 +343,26 @@ const double *numberColumn(ColumnStore &store, const py::handle column, std::siz
     return array.data();
 }
 
-// A spectrum column: a 2-D array of one row a case (NaN after its last level), or one array or
-// list a case (None: not given).
+bool isTable(const py::handle column)
+{
+    return py::isinstance<py::array>(column)
+        && py::reinterpret_borrow<py::array>(column).ndim() == 2;
+}
+
+// A spectrum column as a 2-D array of one row a case (NaN after its last level).
+LevelTable levelTable(ColumnStore &store, const py::handle column, std::size_t count)
+{
+    auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(column);
+    if (static_cast<std::size_t>(array.shape(0)) != count)
+        throw py::value_error("a spectrum column holds one row a case");
+    store.numbers.push_back(array);
+    return { array.data(), static_cast<std::size_t>(array.shape(1)), true };
+}
+
+// A spectrum column as one array or list a case (None: not given).
 const LevelRow *levelColumn(ColumnStore &store, const py::handle column, std::size_t count)
 {
     std::vector<LevelRow> &rows = store.levels.emplace_back(count);
-    if (py::isinstance<py::array>(column)
-        && py::reinterpret_borrow<py::array>(column).ndim() == 2) {
-        auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(column);
-        if (static_cast<std::size_t>(array.shape(0)) != count)
-            throw py::value_error("a spectrum column holds one row a case");
-        store.numbers.push_back(array);
-        const auto width = static_cast<std::size_t>(array.shape(1));
-        for (std::size_t i = 0; i < count; ++i) {
-            const double *row = array.data() + i * width;
-            std::size_t n = 0;
-            while (n < width && !std::isnan(row[n]))
-                ++n;
-            rows[i] = { row, static_cast<std::uint32_t>(n), true };
-        }
-        return rows.data();
-    }
     std::size_t i = 0;
     for (py::handle cell : py::iter(column)) {
         if (i == count)
@@ -384,8 +399,12 @@ void takeColumn(
         rows.loadQuantity = codeColumn(store, column, n);
     else if (name == "AxisQuantity")
         rows.axisQuantity = codeColumn(store, column, n);
+    else if (name == "InputLoads" && isTable(column))
+        rows.loadTable = levelTable(store, column, n);
     else if (name == "InputLoads")
         rows.loads = levelColumn(store, column, n);
+    else if (name == "InputCycles" && isTable(column))
+        rows.cycleTable = levelTable(store, column, n);
     else if (name == "InputCycles")
         rows.cycles = levelColumn(store, column, n);
     else if (const std::size_t f = indexIn(kCaseFlagKeys, name); f < kCaseFlagKeys.size())

@@ -1,6 +1,7 @@
 #include "report/JsonText.h"
 
-#include <charconv>
+#include "report/JsonNumbers.h"
+
 #include <cmath>
 
 namespace {
@@ -133,9 +134,7 @@ std::string DisplayText(std::string_view text)
 char *WriteJsonNumber(char *at, double value)
 {
     constexpr double kLargestInteger = 1e18;
-    if (std::fabs(value) >= kLargestInteger)
-        return std::to_chars(at, at + 32, value, std::chars_format::scientific).ptr;
-    return std::to_chars(at, at + 32, value).ptr;
+    return WriteShortestNumber(at, value, std::fabs(value) >= kLargestInteger);
 }
 
 void AppendNumber(std::string &out, double value)

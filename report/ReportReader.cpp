@@ -6,41 +6,66 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr std::size_t kBufferLines = 141;
 constexpr std::size_t kLineWidth = 78;
 
-// The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
-// file starts no further line; an empty file is one empty line. memchr finds each line feed,
-// and a CR before it.
-std::vector<std::string_view> splitLines(std::string_view bytes)
+// The first CR or LF from `p` on, or `end`: sixteen bytes compared at once where the processor
+// has SSE2 (every x86-64 one), else the C library's search for each.
+const char *lineBreak(const char *p, const char *const end)
 {
-    std::vector<std::string_view> lines;
-    lines.reserve(64);
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, cr))));
+        if (marks != 0)
+            return p + std::countr_zero(marks);
+    }
+    while (p != end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+#else
+    const auto left = [&p](const char *to) { return static_cast<std::size_t>(to - p); };
+    const void *feed = std::memchr(p, '\n', left(end));
+    const char *lineEnd = feed ? static_cast<const char *>(feed) : end;
+    if (const void *cr = std::memchr(p, '\r', left(lineEnd)))
+        lineEnd = static_cast<const char *>(cr);
+    return lineEnd;
+#endif
+}
+
+// The file split at its line ends (CR LF, LF or a lone CR). A line end at the very end of the
+// file starts no further line; an empty file is one empty line.
+void splitLines(std::string_view bytes, std::vector<std::string_view> &lines)
+{
     const char *const end = bytes.data() + bytes.size();
     const char *start = bytes.data();
     for (;;) {
-        const auto left = [&start](const char *to) { return static_cast<std::size_t>(to - start); };
-        const void *feed = std::memchr(start, '\n', left(end));
-        const char *lineEnd = feed ? static_cast<const char *>(feed) : end;
-        if (const void *cr = std::memchr(start, '\r', left(lineEnd)))
-            lineEnd = static_cast<const char *>(cr);
+        const char *lineEnd = lineBreak(start, end);
         if (lineEnd == end)
             break;
-        lines.emplace_back(start, left(lineEnd));
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
         start = lineEnd + 1;
         if (*lineEnd == '\r' && start != end && *start == '\n')
             ++start;
     }
     if (start != end || lines.empty())
         lines.emplace_back(start, static_cast<std::size_t>(end - start));
-    return lines;
 }
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -51,10 +76,8 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 class ReportLines {
 public:
     explicit ReportLines(const std::vector<std::string_view> &fileLines)
+        : m_lines(fileLines.data(), std::min(fileLines.size(), kBufferLines))
     {
-        const std::size_t count = std::min(fileLines.size(), kBufferLines);
-        for (std::size_t n = 0; n < count; ++n)
-            m_lines.push_back(fileLines[n].substr(0, kLineWidth));
     }
 
     // Entry n from its first decimal digit to its end; a "-" right before that digit is the
@@ -63,7 +86,7 @@ public:
     {
         if (n < 1 || n > m_lines.size())
             refuse("The report ends before line " + std::to_string(n));
-        const std::string_view line = m_lines[n - 1];
+        const std::string_view line = m_lines[n - 1].substr(0, kLineWidth);
         const std::size_t digit = static_cast<std::size_t>(
             std::find_if(line.begin(), line.end(), isDigit) - line.begin());
         if (digit == line.size())
@@ -81,7 +104,7 @@ public:
     }
 
 private:
-    std::vector<std::string_view> m_lines;
+    std::span<const std::string_view> m_lines;
 };
 
 // Reads the spectrum rows from the file itself, number by number: blanks, tabs and line ends
@@ -218,7 +241,10 @@ void readFormulaInputs(const ReportLines &buffer, std::size_t base, CaseData &r)
 
 void ParseReport(const std::string &fileBytes, CaseData &c)
 {
-    const std::vector<std::string_view> lines = splitLines(fileBytes);
+    // Room for a report's lines at once; a longer file grows it.
+    std::vector<std::string_view> lines;
+    lines.reserve(kBufferLines);
+    splitLines(fileBytes, lines);
     const ReportLines buffer(lines);
 
     // Everything is read into a copy first, so that a refused file changes nothing.

@@ -49,10 +49,12 @@ public:
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
 
-    void text(std::string_view s)
+    // A literal's length is known where it is written, so that its copy is a move or two of
+    // the processor's, not a call.
+    template <std::size_t N> void text(const char (&s)[N])
     {
-        std::memcpy(m_next, s.data(), s.size());
-        m_next += s.size();
+        std::memcpy(m_next, s, N - 1);
+        m_next += N - 1;
     }
     void number(double value) { m_next = WriteJsonNumber(m_next, value); }
 
@@ -61,19 +63,25 @@ private:
     char *m_next;
 };
 
-void hypotheses(Cursor &w, std::string_view opening, const HypothesisArray &values,
+template <std::size_t N>
+void hypothesis(Cursor &w, const char (&key)[N], double value, bool present)
+{
+    w.text(key);
+    if (present)
+        w.number(value);
+    else
+        w.text("null");
+}
+
+template <std::size_t N>
+void hypotheses(Cursor &w, const char (&opening)[N], const HypothesisArray &values,
     const std::array<bool, 4> &present)
 {
-    static constexpr std::array<std::string_view, 4> keys
-        = { "\"palmgren\":", ",\"miner\":", ",\"haibach\":", ",\"corten_dolan\":" };
     w.text(opening);
-    for (int h = 0; h < 4; ++h) {
-        w.text(keys[h]);
-        if (present[h])
-            w.number(values[h]);
-        else
-            w.text("null");
-    }
+    hypothesis(w, "\"palmgren\":", values[0], present[0]);
+    hypothesis(w, ",\"miner\":", values[1], present[1]);
+    hypothesis(w, ",\"haibach\":", values[2], present[2]);
+    hypothesis(w, ",\"corten_dolan\":", values[3], present[3]);
     w.text("}");
 }
 
@@ -451,7 +459,9 @@ void appendJsonResults(std::string &out, const CaseData &c, const Shown &shown)
     w.number(c.StaticSafety);
     w.text(",\"levels\":[");
     for (int k = 0; k < p; ++k) {
-        w.text(k > 0 ? ",{\"load\":" : "{\"load\":");
+        if (k > 0)
+            w.text(",");
+        w.text("{\"load\":");
         w.number(c.LevelLoads[k]);
         w.text(",\"cycles\":");
         w.number(c.ClassCycles[k]);

@@ -225,6 +225,7 @@ private slots:
     void eachRule();
     void zeroLoadAsCalculationSaysIt();
     void sameAsTheFields();
+    void quickLookSameAsTheWalk();
 };
 
 void TestCaseCheck::eachRule_data()
@@ -442,6 +443,24 @@ void TestCaseCheck::sameAsTheFields()
         "Incomplete input - some inputs are zero ones", "Entry must be smaller than following",
         "Entry must be smaller than foregoing" };
     QCOMPARE(messages, rules);
+}
+
+// CheckCase accepts most cases at a glance and walks the rules only for the others: on random
+// cases near every rule's edge, it accepts exactly those that the walk finds no refusal in.
+void TestCaseCheck::quickLookSameAsTheWalk()
+{
+    std::mt19937 g(23);
+    int accepted = 0;
+    for (int n = 0; n < 100000; ++n) {
+        CaseData c = wellFormed(g);
+        for (int spoils = int(g() % 4); spoils > 0; --spoils)
+            spoil(c, g);
+        const std::optional<CaseRefusal> walked = FirstCaseRefusal(c);
+        QVERIFY2(bool(CheckCase(c)) == bool(walked),
+            qPrintable(QStringLiteral("case %1: the walk says %2").arg(n).arg(describe(walked))));
+        accepted += walked ? 0 : 1;
+    }
+    QVERIFY2(accepted > 10000 && accepted < 90000, qPrintable(QString::number(accepted)));
 }
 
 QTEST_GUILESS_MAIN(TestCaseCheck)

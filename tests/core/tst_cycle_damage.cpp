@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -127,6 +128,55 @@ QString refusal(const History &h, const RainflowOptions &o)
     return {};
 }
 
+// The first figure in which two counts differ, compared to the bit; empty when none does.
+QString everyFigureDifference(const RainflowResult &got, const RainflowResult &want)
+{
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    const auto sameAll = [&](const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+    };
+    if (got.samples != want.samples || got.turningPoints != want.turningPoints)
+        return "samples or turning points";
+    if (!same(got.cycles, want.cycles) || !same(got.maxAmplitude, want.maxAmplitude)
+        || !same(got.minAmplitude, want.minAmplitude))
+        return "cycles or amplitudes";
+    if (!same(got.largestLoad, want.largestLoad) || !same(got.smallestLoad, want.smallestLoad))
+        return "peak";
+    if (!sameAll(got.classUpper, want.classUpper) || got.levels.size() != want.levels.size())
+        return "classes";
+    for (std::size_t i = 0; i < got.levels.size(); ++i) {
+        const SpectrumLevel &g = got.levels[i];
+        const SpectrumLevel &w = want.levels[i];
+        if (!same(g.load, w.load) || !same(g.count, w.count) || !same(g.lower, w.lower)
+            || !same(g.upper, w.upper))
+            return QString("level %1").arg(i);
+    }
+    const RangeMeanMatrix &gm = got.matrix;
+    const RangeMeanMatrix &wm = want.matrix;
+    if (!sameAll(gm.counts, wm.counts) || !sameAll(gm.rangeUpper, wm.rangeUpper)
+        || !sameAll(gm.meanUpper, wm.meanUpper) || !same(gm.meanLower, wm.meanLower))
+        return "matrix";
+    const EquivalentCycles &ge = got.equivalent;
+    const EquivalentCycles &we = want.equivalent;
+    if (!same(ge.maxAmplitude, we.maxAmplitude) || !same(ge.minAmplitude, we.minAmplitude)
+        || !same(ge.harmlessCycles, we.harmlessCycles))
+        return "equivalent amplitudes";
+    if (ge.damage.has_value() != we.damage.has_value())
+        return "damage given";
+    for (int hypothesis = 0; ge.damage && hypothesis < 4; ++hypothesis)
+        if (!same((*ge.damage)[hypothesis], (*we.damage)[hypothesis]))
+            return QString("damage by hypothesis %1: %2, not %3")
+                .arg(hypothesis)
+                .arg((*ge.damage)[hypothesis], 0, 'g', 17)
+                .arg((*we.damage)[hypothesis], 0, 'g', 17);
+    if (got.exact != want.exact || got.calibration.factor != want.calibration.factor
+        || got.calibration.offset != want.calibration.offset)
+        return "exactness or calibration";
+    return {};
+}
+
 MeanStressCorrection correction(MeanStressRule rule, double parameter)
 {
     MeanStressCorrection c;
@@ -135,6 +185,40 @@ MeanStressCorrection correction(MeanStressRule rule, double parameter)
     c.walkerExponent = parameter;
     c.sensitivity = parameter;
     return c;
+}
+
+// A count that follows its cycles: any rule (now and then with a strength that the largest mean
+// reaches), calibration, curve, gate, residue rule and number of levels.
+RainflowOptions randomFollowingOptions(std::mt19937 &rng)
+{
+    static const std::vector<SnCurve> curves { kCurve, { 100, 1e6, 5.3, 9.6, 0.77 } };
+    static const std::vector<Calibration> calibrations { {}, { 1.7, -40 }, { -0.5, 10 } };
+    RainflowOptions o;
+    const MeanStressRule rule = kMeanStressRules[rng() % kMeanStressRules.size()].rule;
+    const double strength = rng() % 6 == 0 ? 200 : 5e3;
+    o.meanStress = correction(rule,
+        rule == MeanStressRule::Walker    ? 0.4
+            : rule == MeanStressRule::Fkm ? 0.3
+                                          : strength);
+    o.meanStress.referenceRatio = rng() % 2 == 0 ? -1 : 0;
+    o.meanStress.compressiveCredit = rng() % 2 == 0;
+    o.calibration = calibrations[rng() % calibrations.size()];
+    if (rng() % 3 != 0 || (!o.meanStress.corrects() && o.calibration.identity()))
+        o.curve = curves[rng() % curves.size()];
+    o.gate = rng() % 3 == 0 ? 7.5 : 0;
+    o.residue = rng() % 2 == 0 ? ResidueRule::Repeat : ResidueRule::HalfCycles;
+    o.levels = 1 + int(rng() % 20);
+    return o;
+}
+
+// The count, or the refusal's text.
+template <class Count> std::pair<RainflowResult, QString> countOrRefusal(const Count &count)
+{
+    try {
+        return { count(), {} };
+    } catch (const HistoryError &e) {
+        return { {}, QString::fromUtf8(e.what()) };
+    }
 }
 
 } // namespace
@@ -156,6 +240,7 @@ private slots:
     void meanAtTheStaticLimitIsRefused();
     void noCycleDoingDamageIsRefused();
     void fineHistogramKeepsTheCycleDamage();
+    void everyCoreCountAgreesWithTheStoredCycles();
     void binningErrorOnClassBounds();
     void binningErrorTexts_data();
     void binningErrorTexts();
@@ -415,6 +500,44 @@ void TestCycleDamage::fineHistogramKeepsTheCycleDamage()
         total += level.count;
     QCOMPARE(total, exact.cycles);
     QCOMPARE(fine.matrix.rangeUpper, exact.matrix.rangeUpper);
+}
+
+// A history in memory with a calibration, a correction or a curve is counted in pieces on several
+// threads, its damage summed over one pass beside them; a stream keeps every cycle until the end.
+// Both give every figure to the bit, or refuse alike, for random histories under every rule, with
+// and without a calibration, a gate and a curve, cut into pieces of every size.
+void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
+{
+    std::mt19937 rng(29);
+    for (int trial = 0; trial < 700; ++trial) {
+        // Now and then long enough for the damage to go through several blocks and threads.
+        const int n = trial % 40 == 0 ? 40000 + int(rng() % 30000) : 2 + int(rng() % 3000);
+        History h = randomWalk(500 + trial, n, trial % 3 == 0 ? -400.0 : trial % 3 == 1 ? 0 : 300);
+        RainflowOptions o = randomFollowingOptions(rng);
+        if (trial % 23 == 0)
+            h[rng() % h.size()] = std::nan("");
+        if (trial % 29 == 0) {
+            h[rng() % h.size()] = 1.5e308; // past the largest number once calibrated
+            o.calibration = { 1.7, -40 };
+        }
+        RainflowOptions cut = o;
+        cut.threads = trial % 5 == 0 ? 12 : 1 + rng() % 4;
+        cut.chunkSamples = 1 + rng() % std::size_t(n);
+        const auto [stored, want] = countOrRefusal([&] {
+            RainflowCounter counter(o);
+            counter.add(h);
+            return counter.finish();
+        });
+        const auto [pieces, got] = countOrRefusal([&] { return CountHistory(h, cut); });
+        const QString where = QString("trial %1: %2 samples in pieces of %3, %4")
+                                  .arg(trial)
+                                  .arg(n)
+                                  .arg(cut.chunkSamples)
+                                  .arg(meanStressRule(o.meanStress.rule).name);
+        QVERIFY2(got == want, qPrintable(where + ": " + got + " | " + want));
+        const QString difference = want.isEmpty() ? everyFigureDifference(pieces, stored) : "";
+        QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
+    }
 }
 
 // Cycles of amplitude 25, 50, 75 and 100 fall on the bounds of four classes: the spectrum's

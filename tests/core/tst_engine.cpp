@@ -1,9 +1,11 @@
-// The damage engine: the worked default case, its variants, the arithmetic errors and a check
-// against the closed formulas.
+// The damage engine: its exp and log against the standard ones, the worked default case, its
+// variants, the arithmetic errors and a check against the closed formulas.
 #include "core/Engine.h"
 
 #include <QtTest>
 
+#include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -134,6 +136,18 @@ const ErrorRow kErrorRows[] = {
         "Floating point overflow" },
 };
 
+// Whether the engine's exp or log of x has the standard one's bits and sets errno as it does.
+bool sameAsTheStandardOne(bool log, double x)
+{
+    errno = 0;
+    const double want = log ? std::log(x) : std::exp(x);
+    const int wantErrno = errno;
+    errno = 0;
+    const double got = log ? EngineLog(x) : EngineExp(x);
+    return std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want)
+        && errno == wantErrno;
+}
+
 // A small generator of its own, so the "random" cases are the same with every library.
 class Lcg {
 public:
@@ -157,6 +171,58 @@ class TestEngine : public QObject {
     Q_OBJECT
 
 private slots:
+    // The engine's exp and log against the standard ones: the same bits and the same errno, on
+    // random arguments of every binary exponent in a range (both signs where asked), through
+    // exp's overflow and underflow and log's subnormals.
+    void libmAsTheStandardOne_data()
+    {
+        QTest::addColumn<bool>("log");
+        QTest::addColumn<int>("lowest"); // the binary exponents of the arguments
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<bool>("bothSigns");
+        QTest::newRow("exp, |x| below 1") << false << -60 << -1 << true;
+        QTest::newRow("exp, |x| 1 to 1024, through over- and underflow")
+            << false << 0 << 10 << true;
+        QTest::newRow("exp, x past every limit") << false << 10 << 1023 << true;
+        QTest::newRow("log, every positive x") << true << -1074 << 1023 << false;
+        QTest::newRow("log, x near 1") << true << -1 << 0 << false;
+        QTest::newRow("log, x not above 0") << true << -1074 << 1023 << true;
+    }
+
+    void libmAsTheStandardOne()
+    {
+        QFETCH(bool, log);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        QFETCH(bool, bothSigns);
+        Lcg random(std::uint64_t(lowest * 31 + highest));
+        for (int n = 0; n < 300000; ++n) {
+            const int e = lowest + int(random.uniform(0, highest - lowest + 1));
+            double x = std::ldexp(random.uniform(1, 2), e);
+            if (bothSigns && random.uniform(0, 1) < 0.5)
+                x = -x;
+            if (!sameAsTheStandardOne(log, x))
+                QFAIL(qPrintable(
+                    QStringLiteral("%1(%2)").arg(log ? "log" : "exp").arg(x, 0, 'g', 17)));
+        }
+    }
+
+    void libmAtTheEdges()
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        constexpr double largest = std::numeric_limits<double>::max();
+        for (const double x : { 0.0, -0.0, 1.0, -1.0, inf, -inf, std::nan(""), largest, -largest,
+                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                 709.782712893384, 709.7827128933841, -708.3964185322641, -745.1332191019411,
+                 -745.1332191019412, 0x1p-54, -0x1p-54, 512.0, -512.0 }) {
+            for (const bool log : { false, true }) {
+                if (!sameAsTheStandardOne(log, x))
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1(%2)").arg(log ? "log" : "exp").arg(x, 0, 'g', 17)));
+            }
+        }
+    }
+
     void defaultCase_data()
     {
         QTest::addColumn<int>("hypothesis");

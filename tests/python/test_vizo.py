@@ -175,6 +175,26 @@ class TestCalculateMany(unittest.TestCase):
         for key in vizo.RESULT_COLUMNS:
             self.assertEqual(got[key].tobytes(), want[key].tobytes(), key)
 
+    def test_flags_as_a_bool_array_as_a_column_of_objects(self):
+        # A numpy bool array is read as bytes, a column of objects cell by cell: the same flags,
+        # also for a view with a stride.
+        n = 200
+        rng = np.random.default_rng(5)
+        loads = np.sort(rng.uniform(0.3, 1.2, (n, 4)), axis=1)
+        cycles = -np.sort(-rng.uniform(10, 1e6, (n, 4)), axis=1)
+        absolute = rng.integers(0, 2, 2 * n).astype(bool)
+        cumulative = np.full(n, True)
+        base = {"EnduranceLimit": np.full(n, 400.0), "RatedLoad": np.full(n, 500.0),
+                "InputLoads": loads * 500, "InputCycles": cycles}
+        def run(absolute_column, cumulative_column):
+            return vizo.calculate_many(dict(base, AbsoluteInput=absolute_column,
+                                            CumulativeInput=cumulative_column), as_arrays=True)
+        objects = run(np.array(list(absolute[::2]), dtype=object),
+                      np.array(list(cumulative), dtype=object))
+        for got in (run(absolute[::2], cumulative), run(absolute[::2].copy(), cumulative)):
+            for key in (*vizo.RESULT_COLUMNS, "error"):
+                self.assertEqual(list(got[key].astype(str)), list(objects[key].astype(str)), key)
+
     def test_refused_cases_have_the_command_lines_message(self):
         cases = [{"EnduranceLimit": 0}, {"DamageType": "9"}, {"DamageType": "4", "Ductile": True},
                  {}, {"InputLoads": [400, 500], "InputCycles": [1e5, 1e3], "AbsoluteInput": True},

@@ -3,8 +3,10 @@
 
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <sstream>
 
 using fixtures::exampleCase;
@@ -137,6 +139,7 @@ private slots:
     void spectrumNumbersSpanLineEnds();
     void lineEndsOfEveryKind_data();
     void lineEndsOfEveryKind();
+    void lineEndsAnywhere();
 };
 
 void TestReportReader::roundTrip_data()
@@ -434,6 +437,75 @@ void TestReportReader::lineEndsOfEveryKind()
         QCOMPARE(c.SpectrumLength, expected.SpectrumLength);
         QVERIFY(c.InputLoads == expected.InputLoads);
         QVERIFY(c.InputCycles == expected.InputCycles);
+    }
+}
+
+namespace {
+
+// The lines of a file as the reader takes them, one byte at a time: CR LF, LF or a lone CR ends
+// a line, a line end at the very end starts no further line, and an empty file is one line.
+std::vector<std::string> linesByteByByte(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            line += bytes[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.empty() || lines.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// What reading the bytes gives: the report the case makes, or the refusal.
+std::string outcomeOf(const std::string &bytes)
+{
+    CaseData c = targetCase();
+    try {
+        ParseReport(bytes, c);
+    } catch (const ReportError &e) {
+        return std::string("refused: ") + e.what();
+    }
+    std::ostringstream out;
+    WriteReport(out, c, "", "", "");
+    return out.str();
+}
+
+} // namespace
+
+void TestReportReader::lineEndsAnywhere()
+{
+    // CR, LF and CR LF put anywhere in a report, taken out, or doubled: the file reads as its
+    // lines do when each is split off byte by byte and ended with an LF.
+    const std::vector<std::string> lines = fileLines(exampleCase());
+    const std::string report = joined(lines);
+    std::mt19937 random(11);
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes = report;
+        std::uniform_int_distribution<int> changes(1, 12);
+        for (int k = changes(random); k > 0; --k) {
+            std::uniform_int_distribution<std::size_t> at(0, bytes.size());
+            const std::size_t i = at(random);
+            static const std::array<std::string, 5> inserted = { "\r", "\n", "\r\n", "\n\r", "" };
+            const std::string &piece = inserted[random() % inserted.size()];
+            if (piece.empty() && i < bytes.size())
+                bytes.erase(i, 1);
+            else
+                bytes.insert(i, piece);
+        }
+        if (n % 7 == 0)
+            bytes.resize(random() % (bytes.size() + 1));
+        std::string plain;
+        for (const std::string &line : linesByteByByte(bytes))
+            plain += line + "\n";
+        QCOMPARE(
+            QString::fromStdString(outcomeOf(bytes)), QString::fromStdString(outcomeOf(plain)));
     }
 }
 
