@@ -47,8 +47,10 @@ constexpr Shuffles makeShuffles()
 
 constexpr Shuffles kShuffles = makeShuffles();
 
-constexpr double kPowers[]
-    = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+// By the bytes from a line's point to its number's end (0: no point): the power of ten its
+// digits are divided by.
+constexpr double kDivisors[]
+    = { 1e0, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
 
 bool hasVectorPath()
 {
@@ -108,8 +110,10 @@ struct Kinds {
     std::uint64_t digit;
     std::uint64_t point;
     std::uint64_t minus;
-    // A LF after a CR.
-    std::uint64_t crEnd;
+    // Where each line's number ends: its CR or, without one, its LF.
+    std::uint64_t contentEnd;
+    // The point of each line or, without one, the end of its number.
+    std::uint64_t pointOrEnd;
     // Anything but a digit, a point, a LF, a CR before a LF or a sign at a line's start.
     std::uint64_t other;
 };
@@ -148,7 +152,9 @@ VECTOR_CODE Kinds kindsAt(const char *p, __m256i comma)
     const std::uint64_t plus = bytesOf(low, high, '+', none);
     const std::uint64_t cr = bytesOf(low, high, '\r', none);
     const std::uint64_t starts = (k.newline << 1) | 1;
-    k.crEnd = (cr << 1) & k.newline;
+    const std::uint64_t crEnd = (cr << 1) & k.newline;
+    k.contentEnd = (k.newline & ~crEnd) | (crEnd >> 1);
+    k.pointOrEnd = k.point | k.contentEnd;
     k.other
         = ~(k.digit | k.point | k.newline | (cr & (k.newline >> 1)) | ((k.minus | plus) & starts));
     return k;
@@ -165,8 +171,8 @@ VECTOR_CODE bool readLine(
     if (e - start >= kLineBytes || digits == 0 || (point & (point - 1)) != 0
         || _bzhi_u64(kinds.other, e) >> start != 0)
         return false;
-    const unsigned length = e - start - static_cast<unsigned>((kinds.crEnd >> e) & 1);
-    const unsigned at = point != 0 ? static_cast<unsigned>(_tzcnt_u64(point)) : length;
+    const auto length = static_cast<unsigned>(_tzcnt_u64(kinds.contentEnd >> start));
+    const auto at = static_cast<unsigned>(_tzcnt_u64(kinds.pointOrEnd >> start));
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + start));
     // Signs, points, CR and LF all become zero; the shuffle leaves out all but a sign, which
     // is then a leading zero.
@@ -174,9 +180,8 @@ VECTOR_CODE bool readLine(
     const __m128i order
         = _mm_load_si128(reinterpret_cast<const __m128i *>(kShuffles.index[length][at]));
     storeMantissa(_mm_shuffle_epi8(digit, order), parts.mantissa + k);
-    const double power = kPowers[point != 0 ? length - 1 - at : 0];
-    parts.divisor[k] = std::bit_cast<double>(
-        std::bit_cast<std::uint64_t>(power) | (((kinds.minus >> start) & 1) << 63));
+    parts.divisor[k] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(kDivisors[length - at])
+        | (((kinds.minus >> start) & 1) << 63));
     return true;
 }
 
