@@ -1,5 +1,6 @@
 #include "core/HistoryChannels.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -121,25 +122,25 @@ const RainflowOptions &optionsFor(const std::vector<RainflowOptions> &options, s
     return options.size() == 1 ? options.front() : options.at(i);
 }
 
-template <class Read>
-std::vector<ChannelCount> countColumns(const std::vector<RainflowOptions> &options, Read &&read)
+bool optionsFit(const std::vector<RainflowOptions> &options, std::size_t columns)
 {
-    std::vector<std::unique_ptr<Channel>> channels;
-    const HistoryColumnsSink sink = [&](HistoryColumnsBatch &batch) {
-        if (channels.empty()) {
-            if (options.empty() || (options.size() != 1 && options.size() != batch.numbers.size()))
-                throw HistoryError("The file has " + std::to_string(batch.numbers.size())
-                    + " columns to count, but " + std::to_string(options.size())
-                    + " sets of options were given.");
-            for (std::size_t i = 0; i < batch.numbers.size(); ++i)
-                channels.push_back(std::make_unique<Channel>(optionsFor(options, i)));
-        }
-        for (std::size_t i = 0; i < channels.size(); ++i)
-            channels[i]->push(std::move(batch.values[i]));
-    };
+    return options.size() == 1 || (!options.empty() && options.size() == columns);
+}
+
+using Channels = std::vector<std::unique_ptr<Channel>>;
+
+void startChannels(Channels &channels, const std::vector<RainflowOptions> &options, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        channels.push_back(std::make_unique<Channel>(optionsFor(options, i)));
+}
+
+// Runs the read, and with it the channels it starts; then waits for their counts.
+template <class Read> std::vector<ChannelCount> countRead(Channels &channels, Read &&read)
+{
     HistoryColumnsRead columnsRead;
     try {
-        columnsRead = read(sink);
+        columnsRead = read();
     } catch (...) {
         for (const auto &c : channels)
             c->stop(true);
@@ -153,12 +154,73 @@ std::vector<ChannelCount> countColumns(const std::vector<RainflowOptions> &optio
     return counts;
 }
 
+template <class Read>
+std::vector<ChannelCount> countColumns(const std::vector<RainflowOptions> &options, Read &&read)
+{
+    Channels channels;
+    const HistoryColumnsSink sink = [&](HistoryColumnsBatch &batch) {
+        if (channels.empty()) {
+            if (!optionsFit(options, batch.numbers.size()))
+                throw HistoryError("The file has " + std::to_string(batch.numbers.size())
+                    + " columns to count, but " + std::to_string(options.size())
+                    + " sets of options were given.");
+            startChannels(channels, options, batch.numbers.size());
+        }
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            channels[i]->push(std::move(batch.values[i]));
+    };
+    return countRead(channels, [&] { return read(sink); });
+}
+
+// Options that do not fit the columns are refused where the one-thread reading refuses them,
+// after the faults of its first batch: that reading is left to tell.
+struct OptionsDoNotFit { };
+
+// The file's pieces are read on every core (or options' threads), each piece into the values of
+// every column at once, and handed in the file's order to the columns' channels.
+std::vector<ChannelCount> countColumnsInPieces(const std::string &path,
+    const HistoryColumns &columns, const std::vector<RainflowOptions> &options,
+    const ReadControl &control)
+{
+    Channels channels;
+    std::vector<std::vector<std::vector<double>>> slots;
+    HistoryColumnPieces pieces;
+    pieces.threads = options.front().threads != 0
+        ? options.front().threads
+        : std::max(1U, std::thread::hardware_concurrency());
+    pieces.pieceBytes = options.front().chunkBytes;
+    pieces.start = [&](const HistoryColumnsRead &read) {
+        if (!optionsFit(options, read.numbers.size()))
+            throw OptionsDoNotFit {};
+        startChannels(channels, options, read.numbers.size());
+        slots.resize(HistoryPieceSlots(pieces.threads));
+    };
+    pieces.work = [&](std::size_t slot, std::span<std::vector<double>> values) {
+        std::vector<std::vector<double>> &kept = slots[slot];
+        kept.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            kept[i].swap(values[i]);
+    };
+    pieces.join = [&](std::size_t slot) {
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            channels[i]->push(std::move(slots[slot][i]));
+    };
+    return countRead(
+        channels, [&] { return ReadHistoryColumnsFileInPieces(path, columns, pieces, control); });
+}
+
 } // namespace
 
 std::vector<ChannelCount> CountHistoryColumnsFile(const std::string &path,
     const HistoryColumns &columns, const std::vector<RainflowOptions> &options,
     const ReadControl &control)
 {
+    if (!options.empty()) {
+        try {
+            return countColumnsInPieces(path, columns, options, control);
+        } catch (const OptionsDoNotFit &) {
+        }
+    }
     return countColumns(options, [&](const HistoryColumnsSink &sink) {
         return ReadHistoryColumnsFile(path, columns, sink, control);
     });
