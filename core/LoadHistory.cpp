@@ -1228,11 +1228,41 @@ ColumnsStart findColumnsStart(
     return start;
 }
 
+// The first fields.size() fields of a line as DataLines::select finds each, in one walk along
+// the line; those past the line's last field are left null.
+void splitLine(std::string_view line, char mark, std::span<std::string_view> fields)
+{
+    const char *p = line.data();
+    const char *end = p + line.size();
+    std::fill(fields.begin(), fields.end(), std::string_view());
+    for (std::string_view &field : fields) {
+        if (mark == 0) {
+            while (p < end && isBlank(*p))
+                ++p;
+            if (p == end)
+                return;
+            const char *start = p;
+            while (p < end && !isBlank(*p))
+                ++p;
+            field = std::string_view(start, p - start);
+            continue;
+        }
+        if (!p)
+            return;
+        const char *next = static_cast<const char *>(std::memchr(p, mark, end - p));
+        // Not null even when empty: the field is there, and no number.
+        field = std::string_view(p, (next ? next : end) - p);
+        p = next ? next + 1 : nullptr;
+    }
+}
+
 // The line at p with a value added to every chosen column, or its fault noted as that of line
-// `count`, in the first column (in the order chosen) that cannot be read. Returns the start of
-// the next line, or null after a fault.
+// `count`, in the first column (in the order chosen) that cannot be read, as DataLines::read
+// reads each. `fields` has room for the largest column chosen. Returns the start of the next
+// line, or null after a fault.
 const char *columnsLine(const char *p, const char *end, const std::vector<DataLines> &lines,
-    std::span<std::vector<double>> values, std::uint64_t count, PieceFault &fault)
+    std::span<std::string_view> fields, std::span<std::vector<double>> values, std::uint64_t count,
+    PieceFault &fault)
 {
     const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
     const std::size_t length = (nl ? nl : end) - p;
@@ -1245,16 +1275,18 @@ const char *columnsLine(const char *p, const char *end, const std::vector<DataLi
         = contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
     if (content.empty())
         return nl ? nl + 1 : end;
+    splitLine(content, lines.front().mark, fields);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        double value = 0;
-        std::string_view field;
-        fault.fault = lines[i].read(content, value, field);
-        if (fault.fault != DataLines::Fault::None) {
+        const std::string_view field = fields[static_cast<std::size_t>(lines[i].column) - 1];
+        const std::optional<double> value
+            = field.data() ? readField(field, lines[i].decimalComma) : std::nullopt;
+        if (!value) {
+            fault.fault = field.data() ? DataLines::Fault::NotANumber : DataLines::Fault::NoColumn;
             fault.field = std::string(field);
             fault.column = i;
             return nullptr;
         }
-        values[i].push_back(value);
+        values[i].push_back(*value);
     }
     return nl ? nl + 1 : end;
 }
@@ -1270,6 +1302,8 @@ public:
 
     struct Scratch {
         std::vector<std::vector<double>> values;
+        std::vector<std::string_view> fields;
+        std::size_t expected = 0; // values a column of the last piece had
     };
 
     unsigned threads() const { return m_pieces.threads; }
@@ -1277,12 +1311,19 @@ public:
     void work(std::string_view text, std::size_t slot, Scratch &scratch, PieceTally &tally) const
     {
         scratch.values.resize(m_lines.size());
-        for (std::vector<double> &v : scratch.values)
+        for (std::vector<double> &v : scratch.values) {
             v.clear();
+            v.reserve(scratch.expected);
+        }
+        const auto widest = std::max_element(m_lines.begin(), m_lines.end(),
+            [](const DataLines &a, const DataLines &b) { return a.column < b.column; });
+        scratch.fields.resize(static_cast<std::size_t>(widest->column));
         const char *p = text.data();
         const char *end = p + text.size();
         while (p && p < end)
-            p = columnsLine(p, end, m_lines, scratch.values, ++tally.lines, tally.fault);
+            p = columnsLine(
+                p, end, m_lines, scratch.fields, scratch.values, ++tally.lines, tally.fault);
+        scratch.expected = scratch.values.front().size();
         tally.samples = scratch.values.front().size();
         if (!tally.fault.any())
             m_pieces.work(slot, scratch.values);
