@@ -1256,13 +1256,34 @@ void splitLine(std::string_view line, char mark, std::span<std::string_view> fie
     }
 }
 
+// The first values.size() fields of a line when each is a short decimal with no blank around it,
+// as readField reads it; false for any other line, which is then read the general way.
+bool quickFields(std::string_view line, char mark, bool decimalComma, std::span<double> values)
+{
+    const char *p = line.data();
+    const char *end = p + line.size();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0) {
+            if (p == end)
+                return false;
+            ++p; // past the separator or the first blank
+            while (mark == 0 && p < end && isBlank(*p))
+                ++p;
+        }
+        p = shortDecimalAt(p, end, decimalComma, values[k]);
+        if (!p || (p < end && (mark == 0 ? !isBlank(*p) : *p != mark)))
+            return false;
+    }
+    return true;
+}
+
 // The line at p with a value added to every chosen column, or its fault noted as that of line
 // `count`, in the first column (in the order chosen) that cannot be read, as DataLines::read
-// reads each. `fields` has room for the largest column chosen. Returns the start of the next
-// line, or null after a fault.
+// reads each. `fields` and `quick` have room for the largest column chosen. Returns the start of
+// the next line, or null after a fault.
 const char *columnsLine(const char *p, const char *end, const std::vector<DataLines> &lines,
-    std::span<std::string_view> fields, std::span<std::vector<double>> values, std::uint64_t count,
-    PieceFault &fault)
+    std::span<std::string_view> fields, std::span<double> quick,
+    std::span<std::vector<double>> values, std::uint64_t count, PieceFault &fault)
 {
     const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
     const std::size_t length = (nl ? nl : end) - p;
@@ -1275,6 +1296,11 @@ const char *columnsLine(const char *p, const char *end, const std::vector<DataLi
         = contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
     if (content.empty())
         return nl ? nl + 1 : end;
+    if (quickFields(content, lines.front().mark, lines.front().decimalComma, quick)) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            values[i].push_back(quick[static_cast<std::size_t>(lines[i].column) - 1]);
+        return nl ? nl + 1 : end;
+    }
     splitLine(content, lines.front().mark, fields);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view field = fields[static_cast<std::size_t>(lines[i].column) - 1];
@@ -1303,6 +1329,7 @@ public:
     struct Scratch {
         std::vector<std::vector<double>> values;
         std::vector<std::string_view> fields;
+        std::vector<double> quick;
         std::size_t expected = 0; // values a column of the last piece had
     };
 
@@ -1318,11 +1345,12 @@ public:
         const auto widest = std::max_element(m_lines.begin(), m_lines.end(),
             [](const DataLines &a, const DataLines &b) { return a.column < b.column; });
         scratch.fields.resize(static_cast<std::size_t>(widest->column));
+        scratch.quick.resize(scratch.fields.size());
         const char *p = text.data();
         const char *end = p + text.size();
         while (p && p < end)
-            p = columnsLine(
-                p, end, m_lines, scratch.fields, scratch.values, ++tally.lines, tally.fault);
+            p = columnsLine(p, end, m_lines, scratch.fields, scratch.quick, scratch.values,
+                ++tally.lines, tally.fault);
         scratch.expected = scratch.values.front().size();
         tally.samples = scratch.values.front().size();
         if (!tally.fault.any())
