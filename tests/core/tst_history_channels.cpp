@@ -201,6 +201,7 @@ private slots:
     void piecesReadAsOneThread();
     void filesAsSingleRuns_data();
     void filesAsSingleRuns();
+    void tiesAndOwnOptionsInPieces();
     void fileFaultsAsOneThread_data();
     void fileFaultsAsOneThread();
 };
@@ -406,6 +407,57 @@ void TestHistoryChannels::filesAsSingleRuns()
             QVERIFY2(
                 d.isEmpty(), qPrintable(QString("column %1: %2").arg(counts[i].column).arg(d)));
         }
+    }
+}
+
+// A column whose pieces cannot vouch for their join (ranges that a rounding makes equal) is
+// counted again on its own; columns with their own options, one of them followed cycle by cycle,
+// one with a gate its history never passes, beside it. Each as its single run counts it.
+void TestHistoryChannels::tiesAndOwnOptionsInPieces()
+{
+    const double ties[] = { 0, 5, -1e17, 3, -1e17, 5, -1e17, 3, 4, -2e17, 7, 1e17, -3e17 };
+    std::string text = "ties walk steps quiet\n";
+    std::mt19937 rng(5);
+    std::normal_distribution<double> step(0, 1);
+    double walk = 0;
+    for (int i = 0; i < 2000; ++i) {
+        walk += step(rng);
+        text += std::to_string(ties[i % 13] + (i / 13) * 1e3) + ' ' + std::to_string(walk) + ' '
+            + std::to_string(i % 5) + ' ' + std::to_string((i % 3) * 0.01) + '\n';
+    }
+    const TextFile file(text);
+    RainflowOptions plain;
+    plain.levels = 7;
+    RainflowOptions corrected = plain;
+    corrected.meanStress.rule = MeanStressRule::Goodman;
+    corrected.meanStress.strength = 1e5;
+    RainflowOptions gated = plain;
+    gated.gate = 1.5;
+    gated.residue = ResidueRule::HalfCycles;
+    for (const std::size_t pieceBytes : { std::size_t(1), std::size_t(17), std::size_t(900) }) {
+        std::vector<RainflowOptions> own { plain, corrected, gated, gated };
+        for (RainflowOptions &o : own) {
+            o.threads = 3;
+            o.chunkBytes = pieceBytes;
+        }
+        const std::vector<ChannelCount> counts
+            = CountHistoryColumnsFile(file.path(), chosen({}), own);
+        const std::vector<ChannelCount> atOnce = channels(text, chosen({}), own);
+        QCOMPARE(counts.size(), std::size_t(4));
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            QCOMPARE(counts[i].error, atOnce[i].error);
+            QCOMPARE(counts[i].result.has_value(), atOnce[i].result.has_value());
+            if (!counts[i].result)
+                continue;
+            HistoryFormat format;
+            format.column = counts[i].column;
+            const RainflowResult alone = CountHistoryFile(file.path(), format, own[i]);
+            QString d = difference(*counts[i].result, alone);
+            QVERIFY2(d.isEmpty(), qPrintable(QString("column %1: %2").arg(i + 1).arg(d)));
+            d = difference(*counts[i].result, *atOnce[i].result);
+            QVERIFY2(d.isEmpty(), qPrintable(QString("column %1: %2").arg(i + 1).arg(d)));
+        }
+        QVERIFY(!counts[3].result); // the quiet column never passes its gate
     }
 }
 
