@@ -153,12 +153,25 @@ ColumnsOutcome readColumnsInPieces(const std::string &path, const HistoryColumns
     return out;
 }
 
+// A short decimal mostly, now and then a long number or, at `faultRate`, no number.
+std::string randomField(std::mt19937 &rng, char mark, double faultRate)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> digits(0, 99999);
+    const double y = u(rng);
+    if (y < faultRate)
+        return "x1";
+    if (y < 0.05)
+        return "-1.2345678901234567e2";
+    return std::to_string(digits(rng) - 50000) + (mark == ',' ? "." : ",")
+        + std::to_string(digits(rng) % 100);
+}
+
 // Lines of numbers in `width` columns with now and then a comment, a blank line, a CR LF end,
 // a long field or, at `faultRate`, a field that is no number or a short line.
 std::string randomColumns(std::mt19937 &rng, int rows, int width, char mark, double faultRate)
 {
     std::uniform_real_distribution<double> u(0, 1);
-    std::uniform_int_distribution<int> digits(0, 99999);
     const std::string sep = mark == ' ' ? (u(rng) < 0.5 ? " " : " \t ") : std::string(1, mark);
     std::string text = u(rng) < 0.5 ? "t" + sep + "a" + sep + "b\n" : "";
     for (int r = 0; r < rows; ++r) {
@@ -168,18 +181,8 @@ std::string randomColumns(std::mt19937 &rng, int rows, int width, char mark, dou
         else if (x < 0.04)
             text += "  \n";
         const int fields = u(rng) < faultRate ? width - 1 : width;
-        for (int c = 0; c < fields; ++c) {
-            if (c > 0)
-                text += sep;
-            const double y = u(rng);
-            if (y < faultRate)
-                text += "x1";
-            else if (y < 0.05)
-                text += "-1.2345678901234567e2";
-            else
-                text += std::to_string(digits(rng) - 50000) + (mark == ',' ? "." : ",")
-                    + std::to_string(digits(rng) % 100);
-        }
+        for (int c = 0; c < fields; ++c)
+            text += (c > 0 ? sep : std::string()) + randomField(rng, mark, faultRate);
         text += u(rng) < 0.1 ? "\r\n" : "\n";
     }
     return text;
