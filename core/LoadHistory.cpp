@@ -788,12 +788,14 @@ struct DataStart {
     HistorySeparator separator = HistorySeparator::Auto;
 };
 
-DataStart findDataStart(std::FILE *file, const HistoryFormat &format, const ReadControl &control)
+// Hands the first data line of a file to take(scan, line), the scan having read the lines of
+// the header before it; refuses a file that is empty or has no data line.
+template <class Take>
+void findFirstDataLine(
+    std::FILE *file, HistorySeparator separator, const ReadControl &control, Take &&take)
 {
-    checkColumnNumber(format);
-    HeaderScan scan(format.separator);
+    HeaderScan scan(separator);
     HistoryReadStats stats;
-    DataStart start;
     bool found = false;
     forEachLine(
         fileReader(file), control, 0, 0,
@@ -801,10 +803,7 @@ DataStart findDataStart(std::FILE *file, const HistoryFormat &format, const Read
             const std::string_view content = contentOf(line.text);
             if (content.empty() || !scan.isDataLine(trim(content)))
                 return true;
-            start.lines = dataLinesOf(scan, format, line.number);
-            start.offset = line.offset;
-            start.lineNumber = line.number;
-            start.separator = scan.separator();
+            take(scan, line);
             found = true;
             return false;
         },
@@ -813,6 +812,19 @@ DataStart findDataStart(std::FILE *file, const HistoryFormat &format, const Read
         throw HistoryError("The file is empty.");
     if (!found)
         throw HistoryError("No line of the file holds only numbers.");
+}
+
+DataStart findDataStart(std::FILE *file, const HistoryFormat &format, const ReadControl &control)
+{
+    checkColumnNumber(format);
+    DataStart start;
+    findFirstDataLine(
+        file, format.separator, control, [&](const HeaderScan &scan, const InputLine &line) {
+            start.lines = dataLinesOf(scan, format, line.number);
+            start.offset = line.offset;
+            start.lineNumber = line.number;
+            start.separator = scan.separator();
+        });
     return start;
 }
 
@@ -1215,30 +1227,16 @@ ColumnsStart findColumnsStart(
     std::FILE *file, const HistoryColumns &choice, const ReadControl &control)
 {
     checkColumnChoice(choice);
-    HeaderScan scan(choice.separator);
-    HistoryReadStats stats;
     ColumnsStart start;
-    bool found = false;
-    forEachLine(
-        fileReader(file), control, 0, 0,
-        [&](const InputLine &line) {
-            const std::string_view content = contentOf(line.text);
-            if (content.empty() || !scan.isDataLine(trim(content)))
-                return true;
+    findFirstDataLine(
+        file, choice.separator, control, [&](const HeaderScan &scan, const InputLine &line) {
             start.lines = chosenColumns(scan, choice, line.number, start.read.numbers);
             start.read.names = columnNames(scan, start.read.numbers);
             start.read.stats.column = start.read.numbers.front();
             start.read.stats.separator = scan.separator();
             start.offset = line.offset;
             start.lineNumber = line.number;
-            found = true;
-            return false;
-        },
-        stats);
-    if (stats.bytes == 0)
-        throw HistoryError("The file is empty.");
-    if (!found)
-        throw HistoryError("No line of the file holds only numbers.");
+        });
     return start;
 }
 
