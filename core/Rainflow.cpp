@@ -7,11 +7,9 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -1198,7 +1196,7 @@ std::optional<RainflowResult> countChunked(std::span<const double> history, cons
 // The cycles of such a count binned as they close, the extremes being known before: the matrix as
 // ClassBinner bins it, the spectrum by the equivalent amplitudes in classes up to the largest of
 // them, which an earlier count found (without a correction: the amplitude classes themselves).
-// The account follows the cycles without their damage, whose sum needs them in one pass's order.
+// The account follows the cycles and, given a curve, their damage.
 class EquivalentBinner {
 public:
     // Only the account, for the largest equivalent amplitude.
@@ -1212,15 +1210,16 @@ public:
         , m_spectrum(false)
     {
     }
-    // Every cycle binned; largestEquivalent is needed under a correction.
-    EquivalentBinner(
-        const Extremes &e, int k, const MeanStressCorrection &correction, double largestEquivalent)
+    // Every cycle binned and its damage summed on the curve; largestEquivalent is needed under a
+    // correction.
+    EquivalentBinner(const Extremes &e, int k, const MeanStressCorrection &correction,
+        const std::optional<SnCurve> &curve, double largestEquivalent)
         : m_amplitudes(equalClasses(0, halfDifference(e.highest, e.lowest), k))
         , m_means(equalClasses(e.lowest, e.highest, k))
         , m_equivalents(
               correction.corrects() ? equalClasses(0, largestEquivalent, k) : m_amplitudes)
         , m_halves(static_cast<std::size_t>(k))
-        , m_account(correction, std::nullopt)
+        , m_account(correction, curve)
         , m_corrects(correction.corrects())
         , m_spectrum(true)
     {
@@ -1378,205 +1377,15 @@ std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> hist
     return counted;
 }
 
-// The cycles of one pass handed on in blocks, in their order, while the count goes on: worker
-// threads find the equivalent amplitudes and each cycle's shares of the damage sums, in any order,
-// and one more thread adds the shares in the cycles' order, as a RainflowCounter's account adds
-// them. The count waits when kQueued blocks are under way, so the memory stays bounded.
-class DamageRelay {
-public:
-    DamageRelay(const MeanStressCorrection &correction, const SnCurve &curve, unsigned workers)
-        : m_correct(correction)
-        , m_damage(curve)
-        , m_block(newBlock())
-    {
-        m_summing = std::thread([this] { sumInOrder(); });
-        try {
-            for (unsigned i = 0; i < std::max(1U, workers); ++i)
-                m_workers.emplace_back([this] { findShares(); });
-        } catch (...) {
-            finish();
-            throw;
-        }
-    }
-    ~DamageRelay() { finish(); }
-    DamageRelay(const DamageRelay &) = delete;
-    DamageRelay &operator=(const DamageRelay &) = delete;
-
-    void extremes(double, double) { }
-    void cycle(double from, double to, unsigned halves)
-    {
-        if (halves != m_block->halves) {
-            hand();
-            m_block->halves = halves;
-        }
-        m_block->cycles.push_back({ from, to });
-        if (m_block->cycles.size() == kBlock)
-            hand();
-    }
-
-    // Hands on the last cycles and waits until every one is summed.
-    void finish()
-    {
-        if (!m_summing.joinable())
-            return;
-        hand();
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        for (std::thread &t : m_workers)
-            t.join();
-        m_summing.join();
-    }
-    CycleDamageSum &damage() { return m_damage; }
-
-private:
-    struct Cycle {
-        double from;
-        double to;
-    };
-    // Each on cache lines of its own: the count fills one while the workers fill the shares of
-    // others.
-    struct alignas(64) Block {
-        std::vector<Cycle> cycles;
-        unsigned halves = 2; // of every cycle in the block
-        std::vector<CycleDamageSum::Terms> shares; // of the cycles that do damage, in order
-        bool ready = false;
-    };
-    static constexpr std::size_t kBlock = std::size_t(1) << 13;
-    static constexpr std::size_t kQueued = 32;
-
-    static std::unique_ptr<Block> newBlock()
-    {
-        auto block = std::make_unique<Block>();
-        block->cycles.reserve(kBlock);
-        block->shares.reserve(kBlock);
-        return block;
-    }
-
-    void hand()
-    {
-        if (m_block->cycles.empty())
-            return;
-        const unsigned halves = m_block->halves;
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return m_queue.size() < kQueued; });
-        m_queue.push_back(std::move(m_block));
-        if (!m_spare.empty()) {
-            // The block freed longest ago: its memory has most likely left the caches of the
-            // other threads, which the count's writes would otherwise have to take back.
-            m_block = std::move(m_spare.front());
-            m_spare.pop_front();
-        }
-        lock.unlock();
-        m_changed.notify_all();
-        if (!m_block)
-            m_block = newBlock();
-        m_block->halves = halves;
-    }
-
-    void findShares()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_claimed < m_taken + m_queue.size() || m_done; });
-            if (m_claimed == m_taken + m_queue.size())
-                return;
-            Block &block = *m_queue[m_claimed++ - m_taken];
-            lock.unlock();
-            const double halves = static_cast<double>(block.halves);
-            for (const Cycle &c : block.cycles) {
-                const double amplitude
-                    = halfDifference(std::max(c.from, c.to), std::min(c.from, c.to));
-                if (const double s = m_correct(amplitude, midpoint(c.from, c.to)); s > 0)
-                    block.shares.push_back(m_damage.terms(s, halves));
-            }
-            lock.lock();
-            block.ready = true;
-            m_changed.notify_all();
-        }
-    }
-
-    void sumInOrder()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            m_changed.wait(
-                lock, [this] { return m_queue.empty() ? m_done : m_queue.front()->ready; });
-            if (m_queue.empty())
-                return;
-            std::unique_ptr<Block> block = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_taken;
-            lock.unlock();
-            m_changed.notify_all();
-            for (const CycleDamageSum::Terms &t : block->shares)
-                m_damage.addTerms(t);
-            block->cycles.clear();
-            block->shares.clear();
-            block->ready = false;
-            lock.lock();
-            m_spare.push_back(std::move(block));
-        }
-    }
-
-    MeanStressCorrector m_correct;
-    CycleDamageSum m_damage; // its shares are found on any thread, added on one
-    // Being filled by the count: on a cache line of its own, away from the sums that the adding
-    // thread writes for every cycle.
-    alignas(64) std::unique_ptr<Block> m_block;
-    alignas(64) std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Block>> m_queue; // handed on, in order, until summed
-    std::size_t m_taken = 0; // blocks summed and gone from the queue
-    std::size_t m_claimed = 0; // blocks taken by a worker, counted from the first
-    std::deque<std::unique_ptr<Block>> m_spare;
-    bool m_done = false;
-    std::vector<std::thread> m_workers;
-    std::thread m_summing;
-};
-
-// The damage of the cycles over one pass in the order a RainflowCounter counts them: their sum
-// depends on that order. Nullopt when the count fails; a RainflowCounter then refuses the history
-// as it should.
-std::optional<CycleDamageSum> damageInOnePass(
-    std::span<const double> history, const RainflowOptions &options, unsigned workers)
-{
-    try {
-        Calibrator calibrator(options.calibration);
-        DamageRelay relay(options.meanStress, *options.curve, workers);
-        FourPointCounter<DamageRelay> counter(options.gate, relay);
-        calibrator.apply(history, 0,
-            [&](std::span<const double> loads) { counter.add(loads.data(), loads.size()); });
-        if (!counter.hasTwoTurningPoints())
-            return std::nullopt;
-        counter.close(options.residue);
-        relay.finish();
-        return std::move(relay.damage());
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 // The cycles are counted twice in pieces on every core: for the extremes of the loads and (under
-// a correction) the largest equivalent amplitude, then into the classes. Meanwhile a thread of
-// its own sums the damage over one pass. Nullopt where a RainflowCounter must count the history
-// instead, which refuses it as it should: for a value or a load that is no finite number, a span
-// too large, too few turning points or too long a residue; or a join that cannot vouch.
+// a correction) the largest equivalent amplitude, then into the classes and the damage sums, which
+// are exact and so take the pieces' cycles in any order. Nullopt where a RainflowCounter must
+// count the history instead, which refuses it as it should: for a value or a load that is no
+// finite number, a span too large, too few turning points or too long a residue; or a join that
+// cannot vouch.
 std::optional<RainflowResult> countFollowingCycles(
     std::span<const double> history, const RainflowOptions &options, unsigned threads)
 {
-    // The pass for the damage takes a thread, and one to add the shares its workers find; the
-    // pieces get the rest.
-    std::optional<CycleDamageSum> damage;
-    std::jthread damageThread;
-    if (options.curve) {
-        const unsigned workers = std::max(1U, threads / 5);
-        damageThread
-            = std::jthread([&, workers] { damage = damageInOnePass(history, options, workers); });
-        threads = std::max(1U, threads - std::min(threads, workers + 2));
-    }
     const MeanStressCorrection &correction = options.meanStress;
     std::optional<LoadsCounted<EquivalentBinner>> counted;
     try {
@@ -1589,20 +1398,17 @@ std::optional<RainflowResult> countFollowingCycles(
             return std::nullopt;
         const Extremes &e = first->extremes;
         const double largest = first->bins.account().largestEquivalent();
-        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true,
-            [&] { return EquivalentBinner(e, options.levels, correction, largest); });
+        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true, [&] {
+            return EquivalentBinner(e, options.levels, correction, options.curve, largest);
+        });
     } catch (const HistoryError &) {
         return std::nullopt;
     } catch (const NotFinite &) {
         return std::nullopt;
     }
-    if (damageThread.joinable())
-        damageThread.join();
-    if (!counted || (options.curve && !damage))
+    if (!counted)
         return std::nullopt;
     CycleAccount account = counted->bins.account();
-    if (damage)
-        account.takeDamage(*options.curve, std::move(*damage));
     RainflowResult result;
     result.samples = history.size();
     result.turningPoints = counted->turningPoints;
