@@ -151,10 +151,11 @@ public:
     double equivalent(double amplitude, double mean) const { return m_correct(amplitude, mean); }
     bool corrects() const { return m_result.correction.corrects(); }
 
-    void add(double amplitude, double mean, unsigned halves)
+    // Returns the cycle's equivalent amplitude (the amplitude itself when nothing is followed).
+    double add(double amplitude, double mean, unsigned halves)
     {
         if (m_idle)
-            return;
+            return amplitude;
         const double s = m_correct(amplitude, mean);
         m_largestMean = std::max(m_largestMean, mean);
         if (s > 0) {
@@ -165,6 +166,7 @@ public:
         }
         if (m_damage)
             m_damage->add(s, halves);
+        return s;
     }
 
     // The largest equivalent amplitude so far (0 before a cycle above 0; the amplitudes without a

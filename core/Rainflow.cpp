@@ -1194,40 +1194,40 @@ std::optional<RainflowResult> countChunked(std::span<const double> history, cons
 // ---- Counts with a calibration, a correction or a curve on every core -----------------------
 
 // The cycles of such a count binned as they close, the extremes being known before: the matrix as
-// ClassBinner bins it, the spectrum by the equivalent amplitudes in classes up to the largest of
-// them, which an earlier count found (without a correction: the amplitude classes themselves).
-// The account follows the cycles and, given a curve, their damage.
+// ClassBinner bins it; without a correction the spectrum too, by the amplitudes. Under a
+// correction the spectrum's classes run up to the largest equivalent amplitude, known only when
+// every piece is counted: each piece keeps its cycles' equivalent amplitudes (8 bytes a cycle,
+// a half cycle's negated) until binEquivalents bins them all. The account follows the cycles
+// and, given a curve, their damage.
 class EquivalentBinner {
 public:
-    // Only the account, for the largest equivalent amplitude.
-    explicit EquivalentBinner(const MeanStressCorrection &correction)
+    // For the extremes alone: counts nothing.
+    EquivalentBinner()
         : m_amplitudes { {}, 0, 0 }
         , m_means { {}, 0, 0 }
         , m_equivalents { {}, 0, 0 }
         , m_halves(0)
-        , m_account(correction, std::nullopt)
-        , m_corrects(correction.corrects())
-        , m_spectrum(false)
+        , m_account({}, std::nullopt)
+        , m_corrects(false)
     {
     }
-    // Every cycle binned and its damage summed on the curve; largestEquivalent is needed under a
-    // correction.
     EquivalentBinner(const Extremes &e, int k, const MeanStressCorrection &correction,
-        const std::optional<SnCurve> &curve, double largestEquivalent)
+        const std::optional<SnCurve> &curve)
         : m_amplitudes(equalClasses(0, halfDifference(e.highest, e.lowest), k))
         , m_means(equalClasses(e.lowest, e.highest, k))
-        , m_equivalents(
-              correction.corrects() ? equalClasses(0, largestEquivalent, k) : m_amplitudes)
+        , m_equivalents(correction.corrects() ? EqualClasses { {}, 0, 0 } : m_amplitudes)
         , m_halves(static_cast<std::size_t>(k))
         , m_account(correction, curve)
         , m_corrects(correction.corrects())
-        , m_spectrum(true)
+        , m_levels(k)
     {
+        if (m_corrects)
+            m_stores.push_back(std::make_shared<std::vector<double>>());
     }
 
     void extremes(double lowest, double highest)
     {
-        m_changed = m_spectrum && (lowest != m_means.low || highest != m_means.upper.back());
+        m_changed = lowest != m_means.low || highest != m_means.upper.back();
     }
     bool changed() const { return m_changed; }
     const CycleAccount &account() const { return m_account; }
@@ -1239,9 +1239,7 @@ public:
         const double mean = midpoint(from, to);
         m_minAmplitude = std::min(m_minAmplitude, amplitude);
         m_total += halves;
-        m_account.add(amplitude, mean, halves);
-        if (!m_spectrum)
-            return;
+        const double s = m_account.add(amplitude, mean, halves);
         const std::size_t row = m_amplitudes.of(amplitude);
         const std::size_t column = m_means.of(mean);
         if (!m_corrects) {
@@ -1249,8 +1247,8 @@ public:
             return;
         }
         m_halves.byCell[row * m_halves.k + column] += halves;
-        if (const double s = m_account.equivalent(amplitude, mean); s > 0)
-            m_halves.byClass[m_equivalents.of(s)] += halves;
+        if (s > 0)
+            m_stores.front()->push_back(halves == 2 ? s : -s);
     }
 
     void merge(const EquivalentBinner &other)
@@ -1262,8 +1260,13 @@ public:
             m_halves.byClass[i] += other.m_halves.byClass[i];
         for (std::size_t i = 0; i < m_halves.byCell.size(); ++i)
             m_halves.byCell[i] += other.m_halves.byCell[i];
+        m_stores.insert(m_stores.end(), other.m_stores.begin(), other.m_stores.end());
         m_changed = m_changed || other.m_changed;
     }
+
+    // Under a correction, after every cycle: the classes from 0 to the largest equivalent
+    // amplitude, and the kept amplitudes binned into them on `threads` threads.
+    void binEquivalents(unsigned threads);
 
     // As CycleStore::binInto, with the account that followed every cycle. Throws the account's
     // refusals.
@@ -1287,11 +1290,34 @@ private:
     ClassHalves m_halves;
     CycleAccount m_account;
     bool m_corrects;
-    bool m_spectrum; // the equivalent classes are known; else only the account is followed
+    int m_levels = 0;
+    // The equivalent amplitudes kept under a correction: this binner's own first, then those of
+    // the pieces merged in.
+    std::vector<std::shared_ptr<std::vector<double>>> m_stores;
     std::uint64_t m_total = 0;
     double m_minAmplitude = kInfinity;
     bool m_changed = false;
 };
+
+void EquivalentBinner::binEquivalents(unsigned threads)
+{
+    const double largest = m_account.largestEquivalent();
+    // No cycle doing damage: the account refuses the count.
+    if (!m_corrects || !(largest > 0))
+        return;
+    m_equivalents = equalClasses(0, largest, m_levels);
+    std::vector<std::vector<std::uint64_t>> byClass(m_stores.size());
+    runOnThreads(threads, m_stores.size(), [&](std::size_t i) {
+        std::vector<std::uint64_t> halves(m_halves.k);
+        for (const double s : *m_stores[i])
+            halves[m_equivalents.of(std::fabs(s))] += s > 0 ? 2 : 1;
+        byClass[i] = std::move(halves);
+    });
+    for (const std::vector<std::uint64_t> &halves : byClass)
+        for (std::size_t c = 0; c < halves.size(); ++c)
+            m_halves.byClass[c] += halves[c];
+    m_stores.clear();
+}
 
 // The loads of a piece of the history as a RainflowCounter calibrates them; the values themselves
 // without a calibration. Throws HistoryError for a load that is not a finite number.
@@ -1377,30 +1403,26 @@ std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> hist
     return counted;
 }
 
-// The cycles are counted twice in pieces on every core: for the extremes of the loads and (under
-// a correction) the largest equivalent amplitude, then into the classes and the damage sums, which
-// are exact and so take the pieces' cycles in any order. Nullopt where a RainflowCounter must
-// count the history instead, which refuses it as it should: for a value or a load that is no
-// finite number, a span too large, too few turning points or too long a residue; or a join that
-// cannot vouch.
+// The loads are scanned in pieces on every core for their extremes, then counted once in pieces:
+// into the matrix, the damage sums (exact, so they take the pieces' cycles in any order) and,
+// under a correction, the kept equivalent amplitudes, binned at the end. Nullopt where a
+// RainflowCounter must count the history instead, which refuses it as it should: for a value or
+// a load that is no finite number, a span too large, too few turning points or too long a
+// residue; or a join that cannot vouch.
 std::optional<RainflowResult> countFollowingCycles(
     std::span<const double> history, const RainflowOptions &options, unsigned threads)
 {
     const MeanStressCorrection &correction = options.meanStress;
     std::optional<LoadsCounted<EquivalentBinner>> counted;
     try {
-        // The first count, for the largest equivalent amplitude, is needed only under a
-        // correction; without one, the extremes are all it finds.
         const std::optional<LoadsCounted<EquivalentBinner>> first
-            = countLoadsChunked<EquivalentBinner>(history, options, threads, correction.corrects(),
-                [&] { return EquivalentBinner(correction); });
+            = countLoadsChunked<EquivalentBinner>(
+                history, options, threads, false, [] { return EquivalentBinner(); });
         if (!first || !std::isfinite(first->extremes.highest - first->extremes.lowest))
             return std::nullopt;
         const Extremes &e = first->extremes;
-        const double largest = first->bins.account().largestEquivalent();
-        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true, [&] {
-            return EquivalentBinner(e, options.levels, correction, options.curve, largest);
-        });
+        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true,
+            [&] { return EquivalentBinner(e, options.levels, correction, options.curve); });
     } catch (const HistoryError &) {
         return std::nullopt;
     } catch (const NotFinite &) {
@@ -1408,6 +1430,7 @@ std::optional<RainflowResult> countFollowingCycles(
     }
     if (!counted)
         return std::nullopt;
+    counted->bins.binEquivalents(threads);
     CycleAccount account = counted->bins.account();
     RainflowResult result;
     result.samples = history.size();

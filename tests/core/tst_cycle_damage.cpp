@@ -547,7 +547,7 @@ void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
 void TestCycleDamage::damageIsTheSameOnEveryRoute()
 {
     for (const MeanStressRule rule : { MeanStressRule::None, MeanStressRule::Goodman }) {
-        const History h = randomWalk(37, 200000, 250);
+        const History h = randomWalk(37, 600000, 250);
         RainflowOptions o;
         o.meanStress = correction(rule, 1e4);
         o.calibration = { 1.3, 7 };
