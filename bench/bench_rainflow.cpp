@@ -1,6 +1,7 @@
 // Speed of rainflow counting: histories in memory (samples/s) beside the floor of a hand-fused
 // single pass, on one thread and on every core, and a text file to its spectrum (MB/s); what a
 // count's calibration, correction, peak and damage cost over it; several columns read at once.
+#include "core/DecimalLines.h"
 #include "core/HistoryChannels.h"
 #include "core/Rainflow.h"
 
@@ -193,8 +194,9 @@ void BM_CountShortHistoryHalfCycles(benchmark::State &state)
 }
 BENCHMARK(BM_CountShortHistoryHalfCycles)->Unit(benchmark::kMicrosecond);
 
-// `lines` values of a random walk with three decimals, one a line below a header line.
-std::string writeHistoryFile(const std::string &name, std::int64_t lines)
+// `lines` values of a random walk with three decimals, one a line below a header line, each
+// after `indent`.
+std::string writeHistoryFile(const std::string &name, std::int64_t lines, const char *indent = "")
 {
     const std::string p = (std::filesystem::temp_directory_path() / name).string();
     std::FILE *f = std::fopen(p.c_str(), "wb");
@@ -208,6 +210,7 @@ std::string writeHistoryFile(const std::string &name, std::int64_t lines)
         v += step(rng);
         char *end = std::to_chars(line, line + sizeof line - 1, v, std::chars_format::fixed, 3).ptr;
         *end++ = '\n';
+        text += indent;
         text.append(line, end);
         if (text.size() > (1 << 20)) {
             std::fwrite(text.data(), 1, text.size(), f);
@@ -267,6 +270,45 @@ void BM_FileToSpectrum(benchmark::State &state)
     fileToSpectrum(state, historyFile(), static_cast<unsigned>(state.range(0)));
 }
 BENCHMARK(BM_FileToSpectrum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file to its spectrum on one thread with the vector reading of decimal lines and with the
+// byte loop alone, in turns within one run: "ratio" is the vector reading's time over the byte
+// loop's. Arg 0: the walk above; arg 1: the same walk with a blank before every number, lines
+// the vector reading leaves to the byte loop, which should then cost no more than it alone.
+void BM_VectorReadingOverByteLoop(benchmark::State &state)
+{
+    static const std::string indented
+        = writeHistoryFile("vizo_bench_history_indented.txt", 10'000'000, " ");
+    const std::string &path = state.range(0) == 0 ? historyFile() : indented;
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    RainflowOptions options;
+    options.threads = 1;
+    double vector = 0;
+    double byteLoop = 0;
+    for (auto _ : state) {
+        double taken[2] = {};
+        for (bool on : { true, false }) {
+            SetDecimalLinesVectorised(on);
+            const auto start = std::chrono::steady_clock::now();
+            RainflowResult r = CountHistoryFile(path, HistoryFormat {}, options);
+            benchmark::DoNotOptimize(r.cycles);
+            taken[on ? 0 : 1] = seconds(std::chrono::steady_clock::now() - start);
+        }
+        SetDecimalLinesVectorised(true);
+        vector += taken[0];
+        byteLoop += taken[1];
+        state.SetIterationTime(taken[0]);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["MB_per_s"] = bytes * n / vector / 1e6;
+    state.counters["byte_loop_MB_per_s"] = bytes * n / byteLoop / 1e6;
+    state.counters["ratio"] = vector / byteLoop;
+}
+BENCHMARK(BM_VectorReadingOverByteLoop)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_BigFileToSpectrum(benchmark::State &state)
 {

@@ -1,5 +1,6 @@
 #include "core/LoadHistory.h"
 
+#include "core/DecimalLines.h"
 #include "core/NumberText.h"
 
 #include <fast_float/fast_float.h>
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr std::size_t kBatchValues = 1 << 14;
+// Lines read one by one after one the vector reading of short decimals leaves to them.
+constexpr std::uint64_t kScalarLinesAfterMiss = 64;
 // The preview's lines as shown; the header lines themselves are kept whole for their names.
 constexpr std::size_t kKeptLineBytes = 4096;
 // The preview reads on past its lines to the first line of numbers, for the column names.
@@ -976,7 +979,18 @@ std::uint64_t parsePiece(
     const char *end = p + piece.size();
     const bool firstColumn = lines.column == 1;
     std::uint64_t count = 0;
+    // After a line the vector reading leaves, a few lines are read one by one before it is
+    // tried again, so that files of other shapes do not pay for it at every line.
+    std::uint64_t vectorAgain = 0;
     while (p < end) {
+        if (firstColumn && count >= vectorAgain) {
+            const std::size_t before = values.size();
+            p = ReadDecimalLines(p, end, lines.decimalComma, values);
+            count += values.size() - before;
+            vectorAgain = values.size() == before ? count + kScalarLinesAfterMiss : count;
+            if (p == end)
+                break;
+        }
         ++count;
         double value = 0;
         if (const char *next = firstColumn ? quickLine(p, end, lines, value) : nullptr) {

@@ -1,7 +1,9 @@
 // libFuzzer target: the history reader on any bytes, then counting and binning what it read, and
 // the same bytes counted every way the program counts them: as a stream, from memory in one pass
-// and in pieces, and as a file in pieces on several threads; the reader of several columns at
-// once against single reads, with a mean-stress correction and the cycles' damage.
+// and in pieces, and as a file in pieces on several threads and in one piece with and without the
+// vector reading of decimal lines; the reader of several columns at once against single reads,
+// with a mean-stress correction and the cycles' damage.
+#include "core/DecimalLines.h"
 #include "core/HistoryChannels.h"
 #include "core/Rainflow.h"
 
@@ -100,6 +102,15 @@ void crossCheck(
         pieces.threads = 1 + pick % 3;
         pieces.chunkBytes = 1 + (pick * 7) % 61;
         requireSame(streamed, outcomeOf([&] { return CountHistoryFile(path, format, pieces); }));
+        // The file in one piece, where lines of one short decimal are read by the vector path
+        // where the processor has one, and again with the byte loop alone.
+        RainflowOptions whole = options;
+        whole.threads = 1;
+        for (bool vectorised : { true, false }) {
+            SetDecimalLinesVectorised(vectorised);
+            requireSame(streamed, outcomeOf([&] { return CountHistoryFile(path, format, whole); }));
+        }
+        SetDecimalLinesVectorised(true);
     }
 
     std::vector<double> values;

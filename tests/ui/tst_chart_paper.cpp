@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPalette>
+#include <QRandomGenerator>
+#include <QRgba64>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -28,6 +30,20 @@ double luminance(const QColor &c)
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The ratio as the guidelines write it, with the power function and the exact channels.
+double guidelineContrast(const QColor &a, const QColor &b)
+{
+    const auto channel
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto lum = [&channel](const QColor &c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = lum(a);
+    const double lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 double contrast(const QColor &a, const QColor &b)
@@ -56,6 +72,7 @@ private slots:
     }
     void lightPaperOnADarkPalette_data();
     void lightPaperOnADarkPalette();
+    void contrastAsThePowerGivesIt();
     void captionsReadOnADarkPalette_data();
     void captionsReadOnADarkPalette();
 };
@@ -155,6 +172,31 @@ void TestChartPaper::captionsReadOnADarkPalette()
                        .arg(colour.name(), panel.name())
                        .arg(contrast(colour, panel))));
     QVERIFY(qAbs(vizo::contrastRatio(colour, panel) - contrast(colour, panel)) < 0.01);
+}
+
+// The ratio without the power function matches the power's to the last digits on any colour,
+// and so chooses the same panel: random colours at full depth, every grey, and the channels at
+// the foot of the curve and at its ends.
+void TestChartPaper::contrastAsThePowerGivesIt()
+{
+    QList<QColor> colours;
+    QRandomGenerator random(20261226);
+    for (int i = 0; i < 20000; ++i) {
+        const quint64 bits = random.generate64();
+        colours << QColor::fromRgba64(
+            QRgba64::fromRgba64(quint16(bits), quint16(bits >> 16), quint16(bits >> 32), 0xffff));
+    }
+    for (int v = 0; v < 256; ++v)
+        colours << QColor(v, v, v);
+    for (const quint16 v : { 0, 1, 2650, 2651, 2652, 65534, 65535 })
+        colours << QColor::fromRgba64(v, v, v) << QColor::fromRgba64(v, 0, 65535);
+    for (const QColor &colour : colours) {
+        const double expected = guidelineContrast(colour, vizo::kPaper);
+        const double got = vizo::contrastRatio(colour, vizo::kPaper);
+        QVERIFY2(std::abs(got - expected) <= 1e-13 * expected, qPrintable(colour.name()));
+        const QColor panel = expected >= 4.5 ? vizo::kPaper : QColor(Qt::black);
+        QCOMPARE(vizo::captionPanel(colour), panel);
+    }
 }
 
 VIZO_UI_TEST_MAIN(TestChartPaper)

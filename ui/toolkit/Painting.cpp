@@ -15,7 +15,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <cmath>
 
 #include <stdexcept>
 
@@ -101,12 +100,36 @@ void blackText(QPainter &p, int x, int y, const QString &text)
 }
 
 namespace {
+    // The fifth root of x in (0, 1]: Newton's steps from 1 fall monotonically onto it, so the
+    // first step that no longer falls ends them.
+    double fifthRoot(double x)
+    {
+        double y = 1.0;
+        for (;;) {
+            const double y2 = y * y;
+            const double next = (4.0 * y + x / (y2 * y2)) / 5.0;
+            if (!(next < y))
+                return y;
+            y = next;
+        }
+    }
+
+    // An sRGB channel made linear. Above the foot the power 2.4 is t^2 times the fifth root of
+    // t^2, in plain arithmetic: the windows set their caption panels as they are made, and the
+    // power function's code and tables, once touched, are an eighth of a megabyte of the start.
+    double linearChannel(double v)
+    {
+        if (v <= 0.04045)
+            return v / 12.92;
+        const double t = (v + 0.055) / 1.055;
+        const double t2 = t * t;
+        return t2 * fifthRoot(t2);
+    }
+
     double luminance(const QColor &c)
     {
-        const auto linear = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        return 0.2126 * linearChannel(c.redF()) + 0.7152 * linearChannel(c.greenF())
+            + 0.0722 * linearChannel(c.blueF());
     }
 }
 

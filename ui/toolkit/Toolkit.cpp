@@ -505,24 +505,42 @@ void installKeyPreview(QWidget *window, QList<int> keys, std::function<void(int 
 
 // ---- Fonts and frames ----------------------------------------------------------------------
 
+namespace {
+
+    QFont makeUiFont(FontFace face, int pixelSize, bool bold, bool italic)
+    {
+        QFont font;
+        switch (face) {
+        case FontFace::SansSerif:
+        case FontFace::Arial:
+            font = QFont(QStringLiteral("Liberation Sans"));
+            font.setStyleHint(QFont::SansSerif);
+            break;
+        case FontFace::CourierNew:
+            font = QFont(QStringLiteral("Liberation Mono"));
+            font.setStyleHint(QFont::Monospace);
+            break;
+        }
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        font.setItalic(italic);
+        return font;
+    }
+
+} // namespace
+
 QFont uiFont(FontFace face, int pixelSize, bool bold, bool italic)
 {
-    QFont font;
-    switch (face) {
-    case FontFace::SansSerif:
-    case FontFace::Arial:
-        font = QFont(QStringLiteral("Liberation Sans"));
-        font.setStyleHint(QFont::SansSerif);
-        break;
-    case FontFace::CourierNew:
-        font = QFont(QStringLiteral("Liberation Mono"));
-        font.setStyleHint(QFont::Monospace);
-        break;
-    }
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
+    // The windows ask for a dozen fonts some five hundred times: one of each, whose copies share
+    // it, holds one family list for them all instead of one per control. Never freed, so that
+    // no font of it is destroyed after the application's font caches at the end of the run.
+    static auto *made = new QHash<quint64, QFont>;
+    const quint64 key = (quint64(quint32(pixelSize)) << 8) | (quint64(face) << 2)
+        | (quint64(bold) << 1) | quint64(italic);
+    auto found = made->constFind(key);
+    if (found == made->constEnd())
+        found = made->insert(key, makeUiFont(face, pixelSize, bold, italic));
+    return *found;
 }
 
 namespace {
