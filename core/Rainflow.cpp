@@ -1201,16 +1201,6 @@ std::optional<RainflowResult> countChunked(std::span<const double> history, cons
 // and, given a curve, their damage.
 class EquivalentBinner {
 public:
-    // For the extremes alone: counts nothing.
-    EquivalentBinner()
-        : m_amplitudes { {}, 0, 0 }
-        , m_means { {}, 0, 0 }
-        , m_equivalents { {}, 0, 0 }
-        , m_halves(0)
-        , m_account({}, std::nullopt)
-        , m_corrects(false)
-    {
-    }
     EquivalentBinner(const Extremes &e, int k, const MeanStressCorrection &correction,
         const std::optional<SnCurve> &curve)
         : m_amplitudes(equalClasses(0, halfDifference(e.highest, e.lowest), k))
@@ -1262,6 +1252,14 @@ public:
             m_halves.byCell[i] += other.m_halves.byCell[i];
         m_stores.insert(m_stores.end(), other.m_stores.begin(), other.m_stores.end());
         m_changed = m_changed || other.m_changed;
+    }
+
+    // Room for the equivalent amplitudes of the cycles of `samples` loads, at most one cycle for
+    // two loads: touched only as the cycles come.
+    void reserve(std::size_t samples)
+    {
+        if (m_corrects)
+            m_stores.front()->reserve(samples / 2 + 1);
     }
 
     // Under a correction, after every cycle: the classes from 0 to the largest equivalent
@@ -1348,53 +1346,100 @@ struct NotFinite { };
 template <class Bins> struct LoadsCounted {
     Bins bins;
     std::uint64_t turningPoints = 0;
-    Extremes extremes { kInfinity, -kInfinity, std::string::npos };
+};
+
+// The extremes of the loads, found in pieces on every core without keeping the loads. Nullopt for
+// a value or a load that is not a finite number.
+std::optional<Extremes> loadExtremes(
+    std::span<const double> history, const RainflowOptions &options, unsigned threads)
+{
+    const std::size_t size = loadChunkSamples(history.size(), threads, options);
+    const std::size_t chunks = (history.size() + size - 1) / size;
+    std::vector<Extremes> parts(chunks, Extremes { kInfinity, -kInfinity, std::string::npos });
+    try {
+        runOnThreads(threads, chunks, [&](std::size_t k) {
+            Calibrator calibrator(options.calibration);
+            Extremes &e = parts[k];
+            calibrator.apply(history.subspan(k * size, std::min(size, history.size() - k * size)),
+                k * size, [&](std::span<const double> loads) {
+                    const Extremes part = extremesOf(loads.data(), loads.size());
+                    if (part.firstBad != std::string::npos)
+                        throw NotFinite {};
+                    e.lowest = std::min(e.lowest, part.lowest);
+                    e.highest = std::max(e.highest, part.highest);
+                });
+        });
+    } catch (const HistoryError &) {
+        return std::nullopt;
+    } catch (const NotFinite &) {
+        return std::nullopt;
+    }
+    Extremes e { kInfinity, -kInfinity, std::string::npos };
+    for (const Extremes &p : parts) {
+        e.lowest = std::min(e.lowest, p.lowest);
+        e.highest = std::max(e.highest, p.highest);
+    }
+    return e;
+}
+
+// Buffers for the loads of the pieces, handed from one piece to the next so that each thread
+// fills memory it has used before.
+class BufferPool {
+public:
+    std::vector<double> take()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_free.empty())
+            return {};
+        std::vector<double> b = std::move(m_free.back());
+        m_free.pop_back();
+        return b;
+    }
+    void give(std::vector<double> &&b)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_free.push_back(std::move(b));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::vector<double>> m_free;
 };
 
 // The loads counted in pieces on every core and joined in order, as countChunked counts a
-// history, their extremes found on the way. Nullopt when the join cannot vouch for the count, or
-// the history has too few turning points. Throws NotFinite for a value or a load that is not a
-// finite number, and HistoryError for too long a residue.
+// history; every value and load was found finite before. Nullopt when the join cannot vouch for
+// the count, or the history has too few turning points. Throws HistoryError for too long a
+// residue.
 template <class Bins, class MakeBins>
 std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> history,
-    const RainflowOptions &options, unsigned threads, bool count, const MakeBins &makeBins)
+    const RainflowOptions &options, unsigned threads, const MakeBins &makeBins)
 {
     struct Part {
         ChunkCountOf<Bins> count;
         std::vector<double> replay;
-        Extremes extremes;
     };
     const std::size_t size = loadChunkSamples(history.size(), threads, options);
     const std::size_t chunks = (history.size() + size - 1) / size;
     std::vector<std::optional<Part>> parts(chunks);
+    BufferPool buffers;
     runOnThreads(threads, chunks, [&](std::size_t k) {
-        std::vector<double> buffer;
-        std::span<const double> loads;
-        try {
-            loads = loadsOf(history.subspan(k * size, std::min(size, history.size() - k * size)),
+        std::vector<double> buffer = buffers.take();
+        const std::span<const double> loads
+            = loadsOf(history.subspan(k * size, std::min(size, history.size() - k * size)),
                 options.calibration, k * size, buffer);
-        } catch (const HistoryError &) {
-            throw NotFinite {};
-        }
-        const Extremes e = extremesOf(loads.data(), loads.size());
-        if (e.firstBad != std::string::npos)
-            throw NotFinite {};
-        Part &part = parts[k].emplace(Part { ChunkCountOf<Bins>(makeBins()), {}, e });
-        if (count)
-            countChunk(loads.data(), loads.size(), options.gate, part.count);
+        Part &part = parts[k].emplace(Part { ChunkCountOf<Bins>(makeBins()), {} });
+        part.count.bins.reserve(loads.size());
+        countChunk(loads.data(), loads.size(), options.gate, part.count);
         part.replay.assign(loads.begin(), loads.begin() + part.count.replay);
+        buffers.give(std::move(buffer));
     });
     LoadsCounted<Bins> counted { makeBins() };
     FourPointCounter<Bins, true> whole(options.gate, counted.bins);
     for (std::optional<Part> &part : parts) {
-        if (count && !joinChunk(whole, counted.bins, part->replay.data(), part->count))
+        if (!joinChunk(whole, counted.bins, part->replay.data(), part->count))
             return std::nullopt;
-        counted.extremes.lowest = std::min(counted.extremes.lowest, part->extremes.lowest);
-        counted.extremes.highest = std::max(counted.extremes.highest, part->extremes.highest);
         part.reset();
     }
-    if (!count)
-        return counted;
     if (whole.tied() || !whole.hasTwoTurningPoints())
         return std::nullopt;
     counted.turningPoints = whole.close(options.residue);
@@ -1413,19 +1458,14 @@ std::optional<RainflowResult> countFollowingCycles(
     std::span<const double> history, const RainflowOptions &options, unsigned threads)
 {
     const MeanStressCorrection &correction = options.meanStress;
+    const std::optional<Extremes> e = loadExtremes(history, options, threads);
+    if (!e || !std::isfinite(e->highest - e->lowest))
+        return std::nullopt;
     std::optional<LoadsCounted<EquivalentBinner>> counted;
     try {
-        const std::optional<LoadsCounted<EquivalentBinner>> first
-            = countLoadsChunked<EquivalentBinner>(
-                history, options, threads, false, [] { return EquivalentBinner(); });
-        if (!first || !std::isfinite(first->extremes.highest - first->extremes.lowest))
-            return std::nullopt;
-        const Extremes &e = first->extremes;
-        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true,
-            [&] { return EquivalentBinner(e, options.levels, correction, options.curve); });
+        counted = countLoadsChunked<EquivalentBinner>(history, options, threads,
+            [&] { return EquivalentBinner(*e, options.levels, correction, options.curve); });
     } catch (const HistoryError &) {
-        return std::nullopt;
-    } catch (const NotFinite &) {
         return std::nullopt;
     }
     if (!counted)
