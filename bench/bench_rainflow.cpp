@@ -428,8 +428,10 @@ const std::string &columnsFile()
     return path;
 }
 
-// All four columns read once and counted on a thread each, against four single runs one after
-// the other: "speedup" is the time of the four runs over the time of the one read.
+// All four columns counted at once (each reading in pieces serving every column), against four
+// single runs one after the other: "speedup" is the time of the four runs over the time of the
+// columns at once. peak_rss_MB is that of the process: alone (--benchmark_filter) it shows that
+// the columns' counts keep a few pieces a thread, not the file's values.
 void BM_FourColumnsAtOnce(benchmark::State &state)
 {
     const std::string &path = columnsFile();
@@ -457,6 +459,7 @@ void BM_FourColumnsAtOnce(benchmark::State &state)
     }
     state.counters["apart_ms"] = 1e3 * apart / static_cast<double>(state.iterations());
     state.counters["speedup"] = apart / together;
+    state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
 BENCHMARK(BM_FourColumnsAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
-// Several columns (channels) of one history file counted at once: the file is read once, and
-// each column is counted on a thread of its own while the reading goes on.
+// Several columns (channels) of one history counted at once: each reading of the file serves
+// every column, rather than one reading a column.
 #pragma once
 
 #include "core/LoadHistory.h"
@@ -21,6 +21,11 @@ struct ChannelCount {
 // (and refused) as RainflowCounter checks them, in its error. Throws HistoryError or
 // HistoryCancelled when the file cannot be read, or when options has another number of entries;
 // nothing is returned then.
+// A file is read in pieces on the first options' threads (every core for 0), each piece into the
+// values of every column at once, and each column counted as CountHistoryFile counts it alone:
+// in pieces, read twice (for the extremes, then the count), or, with a calibration, a correction
+// or a curve, or on one thread, from one reading on a thread of the column's own. Memory: a few
+// pieces a thread, whatever the file's length.
 std::vector<ChannelCount> CountHistoryColumnsFile(const std::string &path,
     const HistoryColumns &columns, const std::vector<RainflowOptions> &options,
     const ReadControl &control = {});

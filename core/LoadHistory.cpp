@@ -607,6 +607,45 @@ HistoryReadStats readWith(ReadChunk &&readChunk, const HistoryFormat &format,
     return parser.finish(stats);
 }
 
+void checkColumnChoice(const HistoryColumns &choice)
+{
+    for (const HistoryFormat &f : choice.columns)
+        checkColumnNumber(f);
+    if (!choice.all && choice.columns.empty())
+        throw HistoryError("No column was chosen.");
+}
+
+// The reading of each chosen column, once the first data line (line `number`) is known; their
+// 1-based numbers into `numbers`. Refuses the first column that cannot be read.
+std::vector<DataLines> chosenColumns(const HeaderScan &scan, const HistoryColumns &choice,
+    std::uint64_t number, std::vector<int> &numbers)
+{
+    std::vector<HistoryFormat> formats = choice.columns;
+    if (choice.all) {
+        for (int n = 1; n <= scan.columnCount(); ++n) {
+            HistoryFormat f;
+            f.column = n;
+            formats.push_back(f);
+        }
+    }
+    std::vector<DataLines> lines;
+    for (const HistoryFormat &f : formats) {
+        lines.push_back(dataLinesOf(scan, f, number));
+        numbers.push_back(lines.back().column);
+    }
+    return lines;
+}
+
+std::vector<std::string> columnNames(const HeaderScan &scan, const std::vector<int> &numbers)
+{
+    const std::vector<std::string> names = scan.names();
+    std::vector<std::string> chosen;
+    for (int n : numbers)
+        chosen.push_back(
+            static_cast<std::size_t>(n) <= names.size() ? names[n - 1] : std::string());
+    return chosen;
+}
+
 // The parser of several columns: HistoryParser's rules for each chosen column of a line.
 class ColumnsParser {
 public:
@@ -615,10 +654,7 @@ public:
         , m_sink(sink)
         , m_scan(choice.separator)
     {
-        for (const HistoryFormat &f : choice.columns)
-            checkColumnNumber(f);
-        if (!choice.all && choice.columns.empty())
-            throw HistoryError("No column was chosen.");
+        checkColumnChoice(choice);
     }
 
     bool line(const InputLine &input)
@@ -654,29 +690,13 @@ public:
         stats.samples = m_samples;
         stats.column = m_numbers.front();
         stats.separator = m_scan.separator();
-        const std::vector<std::string> names = m_scan.names();
-        HistoryColumnsRead read { stats, m_numbers, {} };
-        for (int n : m_numbers)
-            read.names.push_back(
-                static_cast<std::size_t>(n) <= names.size() ? names[n - 1] : std::string());
-        return read;
+        return HistoryColumnsRead { stats, m_numbers, columnNames(m_scan, m_numbers) };
     }
 
 private:
     void startData(std::uint64_t number)
     {
-        std::vector<HistoryFormat> formats = m_choice.columns;
-        if (m_choice.all) {
-            for (int n = 1; n <= m_scan.columnCount(); ++n) {
-                HistoryFormat f;
-                f.column = n;
-                formats.push_back(f);
-            }
-        }
-        for (const HistoryFormat &f : formats) {
-            m_lines.push_back(dataLinesOf(m_scan, f, number));
-            m_numbers.push_back(m_lines.back().column);
-        }
+        m_lines = chosenColumns(m_scan, m_choice, number, m_numbers);
         m_values.resize(m_lines.size());
         for (std::vector<double> &v : m_values)
             v.reserve(kBatchValues);
@@ -891,6 +911,7 @@ struct PieceFault {
     bool tooLong = false;
     std::uint64_t line = 0;
     std::string field;
+    std::size_t column = 0; // which of the chosen columns, when several are read
 
     bool any() const { return tooLong || fault != DataLines::Fault::None; }
 };
@@ -1005,20 +1026,66 @@ std::uint64_t parsePiece(
     return count;
 }
 
-// The threads of ReadHistoryFileInPieces: each takes the next piece, reads, parses and works on
-// it, and whoever finishes the piece that is next in order joins it and those after it that are
-// done. No piece is taken more than `slots` ahead of the next join.
-class PieceRun {
+// What reading a piece leaves for its join: its lines, its values (of each column) and its
+// first fault.
+struct PieceTally {
+    PieceFault fault;
+    std::uint64_t lines = 0;
+    std::uint64_t samples = 0;
+};
+
+// The pieces of one column, as ReadHistoryFileInPieces reads them.
+class OneColumnPieces {
 public:
-    PieceRun(const PieceReader &reader, const DataStart &start, const HistoryPieces &pieces,
+    OneColumnPieces(const DataLines &lines, const HistoryPieces &pieces)
+        : m_lines(lines)
+        , m_pieces(pieces)
+    {
+    }
+
+    struct Scratch {
+        std::vector<double> values;
+    };
+
+    unsigned threads() const { return m_pieces.threads; }
+
+    void work(std::string_view text, std::size_t slot, Scratch &scratch, PieceTally &tally) const
+    {
+        scratch.values.clear();
+        tally.lines = parsePiece(text, m_lines, scratch.values, tally.fault);
+        tally.samples = scratch.values.size();
+        if (!tally.fault.any())
+            m_pieces.work(slot, scratch.values);
+    }
+
+    void join(std::size_t slot) const { m_pieces.join(slot); }
+
+    HistoryError error(const PieceFault &f, std::uint64_t number) const
+    {
+        return m_lines.error(f.fault, f.field, number);
+    }
+
+private:
+    const DataLines &m_lines;
+    const HistoryPieces &m_pieces;
+};
+
+// The threads that read a file in pieces: each takes the next piece, reads it and has the job
+// parse and work on it, and whoever finishes the piece that is next in order joins it and those
+// after it that are done. No piece is taken more than `slots` ahead of the next join. The job
+// (OneColumnPieces and the like) gives a thread's Scratch, work, join and the error of a fault.
+template <class Job> class PieceRun {
+public:
+    // firstLine: the number of the first data line, where the pieces begin.
+    PieceRun(const PieceReader &reader, std::uint64_t firstLine, const Job &job,
         const ReadControl &control, std::uint64_t size)
         : m_reader(reader)
-        , m_start(start)
-        , m_pieces(pieces)
+        , m_firstLine(firstLine)
+        , m_job(job)
         , m_control(control)
         , m_size(size)
         , m_count(reader.count())
-        , m_slots(HistoryPieceSlots(pieces.threads))
+        , m_slots(HistoryPieceSlots(job.threads()))
         , m_done(m_slots)
     {
     }
@@ -1027,7 +1094,7 @@ public:
     {
         std::vector<std::thread> pool;
         const std::size_t threads = std::min<std::size_t>(
-            std::max(1U, m_pieces.threads), std::max<std::size_t>(1, m_count));
+            std::max(1U, m_job.threads()), std::max<std::size_t>(1, m_count));
         for (std::size_t i = 1; i < threads; ++i)
             pool.emplace_back([this] { work(); });
         work();
@@ -1037,31 +1104,25 @@ public:
             std::rethrow_exception(m_failure);
     }
 
-    std::uint64_t lines() const { return m_start.lineNumber - 1 + m_lines; }
+    std::uint64_t lines() const { return m_firstLine - 1 + m_lines; }
     std::uint64_t samples() const { return m_samples; }
 
 private:
     struct Done {
         bool ready = false;
-        PieceFault fault;
-        std::uint64_t lines = 0;
-        std::uint64_t samples = 0;
+        PieceTally tally;
         std::uint64_t after = 0;
     };
 
     void work()
     {
         std::vector<char> buffer;
-        std::vector<double> values;
+        typename Job::Scratch scratch;
         try {
             for (std::size_t k = take(); k < m_count; k = take()) {
                 Done d;
-                values.clear();
                 const std::string_view text = m_reader.read(k, buffer, d.after);
-                d.lines = parsePiece(text, m_start.lines, values, d.fault);
-                d.samples = values.size();
-                if (!d.fault.any())
-                    m_pieces.work(k % m_slots, values);
+                m_job.work(text, k % m_slots, scratch, d.tally);
                 d.ready = true;
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_done[k % m_slots] = std::move(d);
@@ -1089,11 +1150,11 @@ private:
         while (!m_stop && m_joined < m_count && m_done[m_joined % m_slots].ready) {
             Done &d = m_done[m_joined % m_slots];
             d.ready = false;
-            if (d.fault.any())
-                throw faultError(d.fault);
-            m_pieces.join(m_joined % m_slots);
-            m_lines += d.lines;
-            m_samples += d.samples;
+            if (d.tally.fault.any())
+                throw faultError(d.tally.fault);
+            m_job.join(m_joined % m_slots);
+            m_lines += d.tally.lines;
+            m_samples += d.tally.samples;
             ++m_joined;
             reportProgress(m_control, d.after, m_size);
         }
@@ -1102,12 +1163,12 @@ private:
 
     HistoryError faultError(const PieceFault &f) const
     {
-        const std::uint64_t number = m_start.lineNumber - 1 + m_lines + f.line;
+        const std::uint64_t number = m_firstLine - 1 + m_lines + f.line;
         if (f.tooLong)
             return HistoryError(lineText(number) + " is longer than "
                     + std::to_string(kHistoryMaxLineBytes) + " bytes.",
                 number);
-        return m_start.lines.error(f.fault, f.field, number);
+        return m_job.error(f, number);
     }
 
     // In a handler: the first exception is kept, and every thread stops.
@@ -1123,8 +1184,8 @@ private:
     }
 
     const PieceReader &m_reader;
-    const DataStart &m_start;
-    const HistoryPieces &m_pieces;
+    std::uint64_t m_firstLine;
+    const Job &m_job;
     const ReadControl &m_control;
     std::uint64_t m_size;
     std::size_t m_count;
@@ -1138,6 +1199,188 @@ private:
     std::exception_ptr m_failure;
     std::uint64_t m_lines = 0;
     std::uint64_t m_samples = 0;
+};
+
+// ---- Several columns in pieces ----------------------------------------------------------------
+
+// Where the data of a file begin, and how each chosen column of its data lines is read.
+struct ColumnsStart {
+    std::vector<DataLines> lines;
+    HistoryColumnsRead read; // the columns' numbers and names, the separator
+    std::uint64_t offset = 0; // of the first data line
+    std::uint64_t lineNumber = 0; // of the first data line
+};
+
+ColumnsStart findColumnsStart(
+    std::FILE *file, const HistoryColumns &choice, const ReadControl &control)
+{
+    checkColumnChoice(choice);
+    HeaderScan scan(choice.separator);
+    HistoryReadStats stats;
+    ColumnsStart start;
+    bool found = false;
+    forEachLine(
+        fileReader(file), control, 0, 0,
+        [&](const InputLine &line) {
+            const std::string_view content = contentOf(line.text);
+            if (content.empty() || !scan.isDataLine(trim(content)))
+                return true;
+            start.lines = chosenColumns(scan, choice, line.number, start.read.numbers);
+            start.read.names = columnNames(scan, start.read.numbers);
+            start.read.stats.column = start.read.numbers.front();
+            start.read.stats.separator = scan.separator();
+            start.offset = line.offset;
+            start.lineNumber = line.number;
+            found = true;
+            return false;
+        },
+        stats);
+    if (stats.bytes == 0)
+        throw HistoryError("The file is empty.");
+    if (!found)
+        throw HistoryError("No line of the file holds only numbers.");
+    return start;
+}
+
+// The first fields.size() fields of a line as DataLines::select finds each, in one walk along
+// the line; those past the line's last field are left null.
+void splitLine(std::string_view line, char mark, std::span<std::string_view> fields)
+{
+    const char *p = line.data();
+    const char *end = p + line.size();
+    std::fill(fields.begin(), fields.end(), std::string_view());
+    for (std::string_view &field : fields) {
+        if (mark == 0) {
+            while (p < end && isBlank(*p))
+                ++p;
+            if (p == end)
+                return;
+            const char *start = p;
+            while (p < end && !isBlank(*p))
+                ++p;
+            field = std::string_view(start, p - start);
+            continue;
+        }
+        if (!p)
+            return;
+        const char *next = static_cast<const char *>(std::memchr(p, mark, end - p));
+        // Not null even when empty: the field is there, and no number.
+        field = std::string_view(p, (next ? next : end) - p);
+        p = next ? next + 1 : nullptr;
+    }
+}
+
+// The first values.size() fields of a line when each is a short decimal with no blank around it,
+// as readField reads it; false for any other line, which is then read the general way.
+bool quickFields(std::string_view line, char mark, bool decimalComma, std::span<double> values)
+{
+    const char *p = line.data();
+    const char *end = p + line.size();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0) {
+            if (p == end)
+                return false;
+            ++p; // past the separator or the first blank
+            while (mark == 0 && p < end && isBlank(*p))
+                ++p;
+        }
+        p = shortDecimalAt(p, end, decimalComma, values[k]);
+        if (!p || (p < end && (mark == 0 ? !isBlank(*p) : *p != mark)))
+            return false;
+    }
+    return true;
+}
+
+// The line at p with a value added to every chosen column, or its fault noted as that of line
+// `count`, in the first column (in the order chosen) that cannot be read, as DataLines::read
+// reads each. `fields` and `quick` have room for the largest column chosen. Returns the start of
+// the next line, or null after a fault.
+const char *columnsLine(const char *p, const char *end, const std::vector<DataLines> &lines,
+    std::span<std::string_view> fields, std::span<double> quick,
+    std::span<std::vector<double>> values, std::uint64_t count, PieceFault &fault)
+{
+    const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
+    const std::size_t length = (nl ? nl : end) - p;
+    fault.line = count;
+    if (length > kHistoryMaxLineBytes) {
+        fault.tooLong = true;
+        return nullptr;
+    }
+    const std::string_view content
+        = contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
+    if (content.empty())
+        return nl ? nl + 1 : end;
+    if (quickFields(content, lines.front().mark, lines.front().decimalComma, quick)) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            values[i].push_back(quick[static_cast<std::size_t>(lines[i].column) - 1]);
+        return nl ? nl + 1 : end;
+    }
+    splitLine(content, lines.front().mark, fields);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view field = fields[static_cast<std::size_t>(lines[i].column) - 1];
+        const std::optional<double> value
+            = field.data() ? readField(field, lines[i].decimalComma) : std::nullopt;
+        if (!value) {
+            fault.fault = field.data() ? DataLines::Fault::NotANumber : DataLines::Fault::NoColumn;
+            fault.field = std::string(field);
+            fault.column = i;
+            return nullptr;
+        }
+        values[i].push_back(*value);
+    }
+    return nl ? nl + 1 : end;
+}
+
+// The pieces of several columns, for ReadHistoryColumnsFileInPieces.
+class ManyColumnPieces {
+public:
+    ManyColumnPieces(const std::vector<DataLines> &lines, const HistoryColumnPieces &pieces)
+        : m_lines(lines)
+        , m_pieces(pieces)
+    {
+    }
+
+    struct Scratch {
+        std::vector<std::vector<double>> values;
+        std::vector<std::string_view> fields;
+        std::vector<double> quick;
+        std::size_t expected = 0; // values a column of the last piece had
+    };
+
+    unsigned threads() const { return m_pieces.threads; }
+
+    void work(std::string_view text, std::size_t slot, Scratch &scratch, PieceTally &tally) const
+    {
+        scratch.values.resize(m_lines.size());
+        for (std::vector<double> &v : scratch.values) {
+            v.clear();
+            v.reserve(scratch.expected);
+        }
+        const auto widest = std::max_element(m_lines.begin(), m_lines.end(),
+            [](const DataLines &a, const DataLines &b) { return a.column < b.column; });
+        scratch.fields.resize(static_cast<std::size_t>(widest->column));
+        scratch.quick.resize(scratch.fields.size());
+        const char *p = text.data();
+        const char *end = p + text.size();
+        while (p && p < end)
+            p = columnsLine(p, end, m_lines, scratch.fields, scratch.quick, scratch.values,
+                ++tally.lines, tally.fault);
+        scratch.expected = scratch.values.front().size();
+        tally.samples = scratch.values.front().size();
+        if (!tally.fault.any())
+            m_pieces.work(slot, scratch.values);
+    }
+
+    void join(std::size_t slot) const { m_pieces.join(slot); }
+
+    HistoryError error(const PieceFault &f, std::uint64_t number) const
+    {
+        return m_lines[f.column].error(f.fault, f.field, number);
+    }
+
+private:
+    const std::vector<DataLines> &m_lines;
+    const HistoryColumnPieces &m_pieces;
 };
 
 // A whole number as the dialog's int fields read it: a sign, then digits only, within an int.
@@ -1287,7 +1530,8 @@ HistoryReadStats ReadHistoryFileInPieces(const std::string &path, const HistoryF
     const DataStart start = findDataStart(file.get(), format, cancelOnly);
     const PieceReader reader(::fileno(file.get()), start.offset, size,
         pieces.pieceBytes != 0 ? pieces.pieceBytes : kHistoryPieceBytes);
-    PieceRun run(reader, start, pieces, control, size);
+    const OneColumnPieces job(start.lines, pieces);
+    PieceRun<OneColumnPieces> run(reader, start.lineNumber, job, control, size);
     run.run();
     reportProgress(control, size, size);
     HistoryReadStats stats;
@@ -1311,6 +1555,29 @@ HistoryColumnsRead ReadHistoryColumnsFile(const std::string &path, const History
     std::uint64_t size = 0;
     const FilePtr file = openHistoryFile(path, size);
     return readColumnsWith(fileReader(file.get()), columns, sink, control, size);
+}
+
+HistoryColumnsRead ReadHistoryColumnsFileInPieces(const std::string &path,
+    const HistoryColumns &columns, const HistoryColumnPieces &pieces, const ReadControl &control)
+{
+    std::uint64_t size = 0;
+    const FilePtr file = openHistoryFile(path, size);
+    ReadControl cancelOnly;
+    cancelOnly.cancel = control.cancel;
+    ColumnsStart start = findColumnsStart(file.get(), columns, cancelOnly);
+    if (pieces.start)
+        pieces.start(start.read);
+    const PieceReader reader(::fileno(file.get()), start.offset, size,
+        pieces.pieceBytes != 0 ? pieces.pieceBytes : kHistoryPieceBytes);
+    const ManyColumnPieces job(start.lines, pieces);
+    PieceRun<ManyColumnPieces> run(reader, start.lineNumber, job, control, size);
+    run.run();
+    reportProgress(control, size, size);
+    HistoryColumnsRead read = std::move(start.read);
+    read.stats.samples = run.samples();
+    read.stats.lines = run.lines();
+    read.stats.bytes = size;
+    return read;
 }
 
 // ---- The column a count takes by default ----------------------------------------------------

@@ -210,3 +210,22 @@ std::size_t HistoryPieceSlots(unsigned threads);
 // Memory: a piece and its values on each thread, and the slots.
 HistoryReadStats ReadHistoryFileInPieces(const std::string &path, const HistoryFormat &format,
     const HistoryPieces &pieces, const ReadControl &control = {});
+
+// Several columns of a history file read in pieces on several threads, as
+// ReadHistoryFileInPieces reads one: every data line of a piece gives one value to each chosen
+// column. start(columns) follows once the columns are known (from the first data line) and
+// before any work; work(slot, values) gets values[i], all of the piece's values of column
+// numbers[i], and may take their contents; join(slot) then follows in the pieces' order. The
+// faults are ReadHistoryColumns's, the first in the file's order thrown. Memory: a piece and its
+// values on each thread, and the slots.
+struct HistoryColumnPieces {
+    unsigned threads = 1;
+    std::size_t pieceBytes = 0; // 0: kHistoryPieceBytes
+    std::function<void(const HistoryColumnsRead &columns)> start;
+    std::function<void(std::size_t slot, std::span<std::vector<double>> values)> work;
+    std::function<void(std::size_t slot)> join;
+};
+
+HistoryColumnsRead ReadHistoryColumnsFileInPieces(const std::string &path,
+    const HistoryColumns &columns, const HistoryColumnPieces &pieces,
+    const ReadControl &control = {});

@@ -1558,23 +1558,15 @@ HistoryPieces piecesFor(const RainflowOptions &options, unsigned threads)
     return pieces;
 }
 
-Extremes fileExtremes(const std::string &path, const HistoryFormat &format,
+void fileExtremes(const std::string &path, const HistoryFormat &format,
     const RainflowOptions &options, unsigned threads, const ReadControl &control,
-    std::uint64_t &samples)
+    PiecewiseCount &count, std::uint64_t &samples)
 {
-    std::vector<Extremes> parts(HistoryPieceSlots(threads));
-    Extremes all { kInfinity, -kInfinity, std::string::npos };
     HistoryPieces pieces = piecesFor(options, threads);
-    pieces.work = [&](std::size_t slot, std::span<const double> values) {
-        parts[slot] = values.empty() ? Extremes { kInfinity, -kInfinity, std::string::npos }
-                                     : extremesOf(values.data(), values.size());
-    };
-    pieces.join = [&](std::size_t slot) {
-        all.lowest = std::min(all.lowest, parts[slot].lowest);
-        all.highest = std::max(all.highest, parts[slot].highest);
-    };
+    pieces.work
+        = [&](std::size_t slot, std::span<const double> values) { count.extremes(slot, values); };
+    pieces.join = [&](std::size_t slot) { count.joinExtremes(slot); };
     samples = ReadHistoryFileInPieces(path, format, pieces, halfOf(control, 0)).samples;
-    return all;
 }
 
 [[noreturn]] void fileChanged() { throw HistoryError("The file changed while it was read."); }
@@ -1588,25 +1580,15 @@ struct PieceCount {
 struct JoinUnsure { };
 
 std::optional<RainflowResult> countFilePieces(const std::string &path, const HistoryFormat &format,
-    const RainflowOptions &options, unsigned threads, const Extremes &e, std::uint64_t samples,
+    const RainflowOptions &options, unsigned threads, PiecewiseCount &count, std::uint64_t samples,
     const ReadControl &control)
 {
-    std::vector<PieceCount> left(HistoryPieceSlots(threads));
-    ClassBinner bins(e.lowest, e.highest, options.levels);
-    FourPointCounter<ClassBinner, true> whole(options.gate, bins);
     HistoryPieces pieces = piecesFor(options, threads);
-    pieces.work = [&](std::size_t slot, std::span<const double> values) {
-        PieceCount &piece = left[slot];
-        piece.count.emplace(e, options.levels);
-        if (!values.empty())
-            countChunk(values.data(), values.size(), options.gate, *piece.count);
-        piece.replay.assign(values.begin(), values.begin() + piece.count->replay);
-    };
+    pieces.work
+        = [&](std::size_t slot, std::span<const double> values) { count.count(slot, values); };
     pieces.join = [&](std::size_t slot) {
-        PieceCount &piece = left[slot];
-        if (!joinChunk(whole, bins, piece.replay.data(), *piece.count))
+        if (!count.joinCount(slot))
             throw JoinUnsure {};
-        piece.count.reset();
     };
     try {
         if (ReadHistoryFileInPieces(path, format, pieces, halfOf(control, 1)).samples != samples)
@@ -1614,12 +1596,7 @@ std::optional<RainflowResult> countFilePieces(const std::string &path, const His
     } catch (const JoinUnsure &) {
         return std::nullopt;
     }
-    if (whole.tied())
-        return std::nullopt;
-    RainflowResult result = finishCount(whole, bins, samples, options);
-    if (bins.changed())
-        fileChanged();
-    return result;
+    return count.finish(samples);
 }
 
 // The second reading on one thread, for the rare count that its pieces cannot vouch for.
@@ -1666,6 +1643,97 @@ RainflowResult countFileInOnePass(const std::string &path, const HistoryFormat &
     return result;
 }
 
+} // namespace
+
+struct PiecewiseCount::State {
+    State(const RainflowOptions &o, unsigned threads)
+        : options(o)
+        , parts(HistoryPieceSlots(threads), Extremes { kInfinity, -kInfinity, std::string::npos })
+        , left(parts.size())
+    {
+    }
+
+    RainflowOptions options;
+    std::vector<Extremes> parts;
+    Extremes all { kInfinity, -kInfinity, std::string::npos };
+    std::vector<PieceCount> left;
+    std::optional<ClassBinner> bins;
+    std::optional<FourPointCounter<ClassBinner, true>> whole;
+    bool unsure = false;
+};
+
+PiecewiseCount::PiecewiseCount(const RainflowOptions &options, unsigned threads)
+{
+    checkOptions(options);
+    m_state = std::make_unique<State>(options, threads);
+}
+
+PiecewiseCount::~PiecewiseCount() = default;
+
+bool PiecewiseCount::countsPieces(const RainflowOptions &options)
+{
+    return !followsCycles(options);
+}
+
+void PiecewiseCount::extremes(std::size_t slot, std::span<const double> values)
+{
+    m_state->parts[slot] = values.empty() ? Extremes { kInfinity, -kInfinity, std::string::npos }
+                                          : extremesOf(values.data(), values.size());
+}
+
+void PiecewiseCount::joinExtremes(std::size_t slot)
+{
+    State &s = *m_state;
+    s.all.lowest = std::min(s.all.lowest, s.parts[slot].lowest);
+    s.all.highest = std::max(s.all.highest, s.parts[slot].highest);
+}
+
+void PiecewiseCount::startCount()
+{
+    State &s = *m_state;
+    checkSpan(s.all.lowest, s.all.highest);
+    s.bins.emplace(s.all.lowest, s.all.highest, s.options.levels);
+    s.whole.emplace(s.options.gate, *s.bins);
+}
+
+void PiecewiseCount::count(std::size_t slot, std::span<const double> values)
+{
+    State &s = *m_state;
+    PieceCount &piece = s.left[slot];
+    piece.count.emplace(s.all, s.options.levels);
+    if (!values.empty())
+        countChunk(values.data(), values.size(), s.options.gate, *piece.count);
+    piece.replay.assign(values.begin(), values.begin() + piece.count->replay);
+}
+
+bool PiecewiseCount::joinCount(std::size_t slot)
+{
+    State &s = *m_state;
+    PieceCount &piece = s.left[slot];
+    s.unsure = s.unsure || !joinChunk(*s.whole, *s.bins, piece.replay.data(), *piece.count);
+    piece.count.reset();
+    return !s.unsure;
+}
+
+std::optional<RainflowResult> PiecewiseCount::finish(std::uint64_t samples)
+{
+    State &s = *m_state;
+    if (s.unsure || s.whole->tied())
+        return std::nullopt;
+    RainflowResult result = finishCount(*s.whole, *s.bins, samples, s.options);
+    if (s.bins->changed())
+        fileChanged();
+    return result;
+}
+
+RainflowResult PiecewiseCount::countAgain(const std::string &path, const HistoryFormat &format,
+    std::uint64_t samples, const ReadControl &control)
+{
+    return countFileInOneGo(path, format, m_state->options, m_state->all, samples, control);
+}
+
+namespace {
+
 // One thread reads the file when no more are given, or when it is no longer than one piece.
 bool readOnOneThread(const std::string &path, const RainflowOptions &options, unsigned threads)
 {
@@ -1689,12 +1757,13 @@ RainflowResult CountHistoryFile(const std::string &path, const HistoryFormat &fo
     if (readOnOneThread(path, options, threads))
         return countFileInOnePass(path, format, options, control);
     std::uint64_t samples = 0;
-    const Extremes e = fileExtremes(path, format, options, threads, control, samples);
-    checkSpan(e.lowest, e.highest);
+    PiecewiseCount count(options, threads);
+    fileExtremes(path, format, options, threads, control, count, samples);
+    count.startCount();
     if (std::optional<RainflowResult> r
-        = countFilePieces(path, format, options, threads, e, samples, control))
+        = countFilePieces(path, format, options, threads, count, samples, control))
         return std::move(*r);
-    return countFileInOneGo(path, format, options, e, samples, control);
+    return count.countAgain(path, format, samples, control);
 }
 
 RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,

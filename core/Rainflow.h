@@ -183,6 +183,43 @@ RainflowResult CountHistoryFile(const std::string &path, const HistoryFormat &fo
 RainflowResult CountHistory(std::istream &in, const HistoryFormat &format,
     const RainflowOptions &options, const ReadControl &control = {}, std::uint64_t totalBytes = 0);
 
+// The count of one history read twice in pieces by the caller, as CountHistoryFile counts a file
+// on several threads: the pieces' extremes first (extremes, then joinExtremes in the pieces'
+// order), then startCount, then their counts (count, then joinCount in order), then finish. For
+// a reader of several histories at once, such as the columns of one file. A slot is as
+// HistoryPieces's, of HistoryPieceSlots(threads); extremes and count may run on any thread.
+class PiecewiseCount {
+public:
+    // Throws HistoryError for options that RainflowCounter refuses.
+    PiecewiseCount(const RainflowOptions &options, unsigned threads);
+    ~PiecewiseCount();
+    PiecewiseCount(const PiecewiseCount &) = delete;
+    PiecewiseCount &operator=(const PiecewiseCount &) = delete;
+
+    // False for options whose count must follow every cycle (a calibration, a correction or a
+    // curve): those are counted by a RainflowCounter in one reading.
+    static bool countsPieces(const RainflowOptions &options);
+
+    void extremes(std::size_t slot, std::span<const double> values);
+    void joinExtremes(std::size_t slot);
+    // Throws HistoryError when the span of the values is too large for a double.
+    void startCount();
+    void count(std::size_t slot, std::span<const double> values);
+    // False once the pieces cannot vouch for the count: it is then to be read again (countAgain),
+    // and the rest of the pieces need not be joined.
+    bool joinCount(std::size_t slot);
+    // Nullopt when the pieces could not vouch for the count. Throws HistoryError as a
+    // RainflowCounter's finish does, and when the values changed between the readings.
+    std::optional<RainflowResult> finish(std::uint64_t samples);
+    // The count read again on one thread, from a file of which `format` reads these values.
+    RainflowResult countAgain(const std::string &path, const HistoryFormat &format,
+        std::uint64_t samples, const ReadControl &control);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // Puts the counted spectrum into the case's grid as a user would type it: absolute loads and
 // class counts, one row per level (the highest load on top, at most 20), the other rows cleared,
 // and the spectrum length (and the formula's N1) the sum of the counts. False, with nothing

@@ -2,7 +2,8 @@
 // the same bytes counted every way the program counts them: as a stream, from memory in one pass
 // and in pieces, and as a file in pieces on several threads and in one piece with and without the
 // vector reading of decimal lines; the reader of several columns at once against single reads,
-// with a mean-stress correction and the cycles' damage.
+// with a mean-stress correction and the cycles' damage, and that of a file read in pieces on
+// several threads against it.
 #include "core/DecimalLines.h"
 #include "core/HistoryChannels.h"
 #include "core/Rainflow.h"
@@ -84,6 +85,19 @@ void requireSame(const Outcome &a, const Outcome &b)
         std::abort();
 }
 
+// The bytes as a file, for the readings that take a path; empty when it cannot be written.
+const std::string &writtenFile(const std::string &text)
+{
+    static const std::string path = "/tmp/fuzz_history_" + std::to_string(::getpid()) + ".txt";
+    static const std::string none;
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return none;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
 // The stream's count (every cycle kept) against the file read in pieces and, for what the reader
 // takes, the values in memory counted in one pass and in pieces.
 void crossCheck(
@@ -94,10 +108,7 @@ void crossCheck(
     std::istringstream in(text);
     const Outcome streamed = outcomeOf([&] { return CountHistory(in, format, options); });
 
-    static const std::string path = "/tmp/fuzz_history_" + std::to_string(::getpid()) + ".txt";
-    if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+    if (const std::string &path = writtenFile(text); !path.empty()) {
         RainflowOptions pieces = options;
         pieces.threads = 1 + pick % 3;
         pieces.chunkBytes = 1 + (pick * 7) % 61;
@@ -131,8 +142,43 @@ void crossCheck(
     requireSame(streamed, outcomeOf([&] { return CountHistory(values, cut); }));
 }
 
+// The counts of several columns of a file, read in pieces on several threads, as those of the
+// stream read on one: the same columns, names, results and refusals.
+void checkChannelsOfFile(const std::string &text, const HistoryColumns &columns,
+    RainflowOptions options, const std::vector<ChannelCount> *streamed, const std::string &refusal,
+    unsigned pick)
+{
+    const std::string &path = writtenFile(text);
+    if (path.empty())
+        return;
+    options.threads = 1 + pick % 3;
+    options.chunkBytes = 1 + (pick * 11) % 53;
+    std::vector<ChannelCount> counts;
+    try {
+        counts = CountHistoryColumnsFile(path, columns, { options });
+    } catch (const HistoryError &e) {
+        if (streamed || e.what() != refusal)
+            std::abort();
+        return;
+    }
+    if (!streamed || counts.size() != streamed->size())
+        std::abort();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const ChannelCount &a = counts[i];
+        const ChannelCount &b = (*streamed)[i];
+        if (a.column != b.column || a.name != b.name || a.error != b.error
+            || a.result.has_value() != b.result.has_value())
+            std::abort();
+        if (a.result
+            && (!sameResult(*a.result, *b.result)
+                || a.result->equivalent.damage != b.result->equivalent.damage))
+            std::abort();
+    }
+}
+
 // Columns 1 and 2 (or every column) read at once, each counted on its own thread with a
-// correction and the cycle damage, as each column counted alone.
+// correction and the cycle damage, as each column counted alone; and the same of the file read
+// in pieces, with and without the correction.
 void checkChannels(const std::string &text, unsigned pick)
 {
     HistoryColumns columns;
@@ -148,6 +194,21 @@ void checkChannels(const std::string &text, unsigned pick)
     options.meanStress.sensitivity = 0.3;
     options.meanStress.referenceRatio = (pick & 0x80) ? 0 : -1;
     options.curve = SnCurve { 10, 1e6, 5, 9, 0.8 };
+    RainflowOptions plain;
+    plain.levels = options.levels;
+    plain.gate = (pick & 0x40) ? 0.5 : 0;
+    plain.residue = (pick & 0x10) ? ResidueRule::HalfCycles : ResidueRule::Repeat;
+    for (const RainflowOptions &o : { options, plain }) {
+        std::vector<ChannelCount> streamed;
+        try {
+            std::istringstream in(text);
+            streamed = CountHistoryColumns(in, columns, { o });
+        } catch (const HistoryError &e) {
+            checkChannelsOfFile(text, columns, o, nullptr, e.what(), pick);
+            continue;
+        }
+        checkChannelsOfFile(text, columns, o, &streamed, {}, pick);
+    }
     std::vector<ChannelCount> counts;
     try {
         std::istringstream in(text);
