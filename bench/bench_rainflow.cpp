@@ -324,50 +324,49 @@ BENCHMARK(BM_BigFileToSpectrum)
 // ---- What the count costs with its calibration, correction, peak and cycle damage ----------
 
 // The same history counted plainly and with a calibration, Goodman's correction, the peak and
-// the cycles' damage, one after the other in every iteration: "ratio" is the time with all of
-// them over the time of the plain count on one thread, "ratio_all_cores" over the plain count on
-// every core, in one run. Whole exponents (the new case's curve: w 5, h 9, b 0.8) take the
-// damage by squaring; fractional ones (arg 1) by exp and log. On several threads the count is
-// made twice in pieces (the largest equivalent amplitude, then the classes) while the damage is
-// summed over one pass beside them; on one thread it keeps its cycles until the end.
+// the cycles' damage, on one thread and on every core, all four in every iteration of one run:
+// "ratio_one_thread" is the extras' time over the plain count's on one thread, "ratio_every_core"
+// the same on every core (threads = 0, what a user gets). The goal of at most 1.15 is about
+// ratio_every_core. Whole exponents (the new case's curve: w 5, h 9, b 0.8) take the damage by
+// squaring; fractional ones (arg 1) by exp and log. The time reported is the extras' on every
+// core.
 void BM_ExtrasOverCount(benchmark::State &state, const std::vector<double> &history)
 {
-    RainflowOptions plain;
-    plain.threads = 1;
-    RainflowOptions allCores;
-    RainflowOptions extras;
-    extras.calibration = { 2.0, 100.0 };
-    extras.meanStress.rule = MeanStressRule::Goodman;
-    extras.meanStress.strength = 1e7;
-    extras.curve = state.range(0) == 0 ? SnCurve { 100, 1e6, 5, 9, 0.8 }
-                                       : SnCurve { 100, 1e6, 5.3, 9.6, 0.77 };
+    RainflowOptions plainOne;
+    plainOne.threads = 1;
+    RainflowOptions plainAll;
+    RainflowOptions extrasAll;
+    extrasAll.calibration = { 2.0, 100.0 };
+    extrasAll.meanStress.rule = MeanStressRule::Goodman;
+    extrasAll.meanStress.strength = 1e7;
+    extrasAll.curve = state.range(0) == 0 ? SnCurve { 100, 1e6, 5, 9, 0.8 }
+                                          : SnCurve { 100, 1e6, 5.3, 9.6, 0.77 };
+    RainflowOptions extrasOne = extrasAll;
+    extrasOne.threads = 1;
     using Clock = std::chrono::steady_clock;
-    double plainSeconds = 0;
-    double allCoresSeconds = 0;
-    double extraSeconds = 0;
+    // Plain and extras on one thread, then plain and extras on every core.
+    const RainflowOptions *const runs[] = { &plainOne, &extrasOne, &plainAll, &extrasAll };
+    double seconds[4] = {};
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        RainflowResult a = CountHistory(history, plain);
-        const auto t1 = Clock::now();
-        RainflowResult b = CountHistory(history, extras);
-        const auto t2 = Clock::now();
-        RainflowResult c = CountHistory(history, allCores);
-        const auto t3 = Clock::now();
-        benchmark::DoNotOptimize(a.cycles);
-        benchmark::DoNotOptimize(b.equivalent.damage);
-        benchmark::DoNotOptimize(c.cycles);
-        plainSeconds += std::chrono::duration<double>(t1 - t0).count();
-        extraSeconds += std::chrono::duration<double>(t2 - t1).count();
-        allCoresSeconds += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        for (int i = 0; i < 4; ++i) {
+            const auto start = Clock::now();
+            RainflowResult r = CountHistory(history, *runs[i]);
+            benchmark::DoNotOptimize(r.cycles);
+            benchmark::DoNotOptimize(r.equivalent.damage);
+            const double took = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds[i] += took;
+            if (i == 3)
+                state.SetIterationTime(took);
+        }
     }
     const auto perIteration
-        = [&](double seconds) { return 1e3 * seconds / static_cast<double>(state.iterations()); };
-    state.counters["plain_ms"] = perIteration(plainSeconds);
-    state.counters["all_cores_ms"] = perIteration(allCoresSeconds);
-    state.counters["extras_ms"] = perIteration(extraSeconds);
-    state.counters["ratio"] = extraSeconds / plainSeconds;
-    state.counters["ratio_all_cores"] = extraSeconds / allCoresSeconds;
+        = [&](double s) { return 1e3 * s / static_cast<double>(state.iterations()); };
+    state.counters["plain_one_thread_ms"] = perIteration(seconds[0]);
+    state.counters["extras_one_thread_ms"] = perIteration(seconds[1]);
+    state.counters["plain_every_core_ms"] = perIteration(seconds[2]);
+    state.counters["extras_every_core_ms"] = perIteration(seconds[3]);
+    state.counters["ratio_one_thread"] = seconds[1] / seconds[0];
+    state.counters["ratio_every_core"] = seconds[3] / seconds[2];
 }
 
 // About 250 000 cycles: all of them kept in memory until the binning.

@@ -70,13 +70,6 @@ std::span<const double> Calibrator::calibrate(std::span<const double> values, st
 
 // ---- The damage of single cycles ------------------------------------------------------------
 
-void CycleDamageSum::Sum::add(double x)
-{
-    const double t = sum + x;
-    compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-    sum = t;
-}
-
 CycleDamageSum::Power CycleDamageSum::power(double exponent)
 {
     const bool whole = exponent >= 1 && exponent <= 64 && exponent == std::floor(exponent);
@@ -117,59 +110,51 @@ double CycleDamageSum::raise(const Power &p, double ratio, double logRatio)
     return p.whole != 0 ? wholePower(ratio, p.whole) : std::exp(p.exponent * logRatio);
 }
 
-// One pass over the batch: Haibach's flatter line only below σc, where it differs; the sums of
-// a batch go into the compensated totals.
+// One pass over the batch: Haibach's flatter line only below σc, where it differs. Each term goes
+// into its sum as it is, so that no rounding depends on which cycles share a batch.
 void CycleDamageSum::flush()
 {
     const std::size_t n = m_size;
     m_size = 0;
-    double atOrAbove = 0;
-    double below = 0;
-    double haibach = 0;
-    double corten = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double r = m_amplitude[i] * m_perLimit;
         const double lr = m_needsLog ? std::log(r) : 0.0;
         const double halves = m_halves[i];
         const double palmgren = halves * raise(m_w, r, lr);
         if (r >= 1) {
-            atOrAbove += palmgren;
+            m_atOrAbove.add(palmgren);
         } else {
-            below += palmgren;
-            haibach += halves * raise(m_h, r, lr);
+            m_below.add(palmgren);
+            m_haibachBelow.add(halves * raise(m_h, r, lr));
         }
-        corten += halves * raise(m_bw, r, lr);
+        m_corten.add(halves * raise(m_bw, r, lr));
     }
-    m_atOrAbove.add(atOrAbove);
-    m_below.add(below);
-    m_haibachBelow.add(haibach);
-    m_corten.add(corten);
 }
 
-// A share of 0 leaves a sum as it is (every share is 0 or more), so the batch sums of addTerms
-// are those of flush.
-void CycleDamageSum::commitPart()
+void CycleDamageSum::merge(const CycleDamageSum &other)
 {
-    m_atOrAbove.add(m_part.atOrAbove);
-    m_below.add(m_part.below);
-    m_haibachBelow.add(m_part.haibachBelow);
-    m_corten.add(m_part.corten);
-    m_part = {};
-    m_parts = 0;
+    CycleDamageSum rest = other;
+    rest.flush();
+    m_atOrAbove.merge(rest.m_atOrAbove);
+    m_below.merge(rest.m_below);
+    m_haibachBelow.merge(rest.m_haibachBelow);
+    m_corten.merge(rest.m_corten);
 }
 
 HypothesisArray CycleDamageSum::total(double largest)
 {
     flush();
-    if (m_parts != 0)
-        commitPart();
+    // Palmgren and Haibach take the terms at and above σc too, exactly, before the one rounding.
+    ExactSum palmgren = m_atOrAbove;
+    palmgren.merge(m_below);
+    ExactSum haibach = m_atOrAbove;
+    haibach.merge(m_haibachBelow);
     // Halves to cycles, and cycles to the share of Nc.
     const double perBase = 0.5 / m_curve.baseCycles;
-    const double above = m_atOrAbove.value();
     HypothesisArray d {};
-    d[Palmgren] = (above + m_below.value()) * perBase;
-    d[Miner] = above * perBase;
-    d[Haibach] = (above + m_haibachBelow.value()) * perBase;
+    d[Palmgren] = palmgren.value() * perBase;
+    d[Miner] = m_atOrAbove.value() * perBase;
+    d[Haibach] = haibach.value() * perBase;
     const double b = m_curve.cortenDolanFactor;
     const double w = m_curve.exponent;
     const double top = largest > 0 ? std::exp((1 - b) * w * std::log(largest * m_perLimit)) : 0.0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/CaseData.h"
+#include "core/ExactSum.h"
 #include "core/MeanStress.h"
 
 #include <algorithm>
@@ -73,7 +74,9 @@ private:
 // Sums the damage of single cycles as the engine sums a spectrum's levels: Palmgren
 // (S/σc)^w · n/Nc on every cycle, Miner the same at S >= σc only, Haibach (S/σc)^h · n/Nc below
 // σc, Corten-Dolan (S/σc)^(b·w) · (Smax/σc)^((1-b)·w) · n/Nc with Smax the largest amplitude.
-// A half cycle counts n = 0.5; an amplitude of 0 does no damage.
+// A half cycle counts n = 0.5; an amplitude of 0 does no damage. Every sum is exact and rounded
+// once, so it is the same whatever the order of the cycles and however they were split among
+// sums that were merged.
 class CycleDamageSum {
 public:
     explicit CycleDamageSum(const SnCurve &curve);
@@ -88,34 +91,9 @@ public:
             flush();
     }
 
-    // One cycle's share of each sum (0 where it has none), so that the shares of many cycles can
-    // be found on several threads and then added in their order (addTerms), which gives the sums
-    // add gives them. For an amplitude above 0.
-    struct Terms {
-        double atOrAbove;
-        double below;
-        double haibachBelow;
-        double corten;
-    };
-    Terms terms(double amplitude, double halves) const
-    {
-        const double r = amplitude * m_perLimit;
-        const double lr = m_needsLog ? std::log(r) : 0.0;
-        const double palmgren = halves * raise(m_w, r, lr);
-        if (r >= 1)
-            return { palmgren, 0.0, 0.0, halves * raise(m_bw, r, lr) };
-        return { 0.0, palmgren, halves * raise(m_h, r, lr), halves * raise(m_bw, r, lr) };
-    }
-    // The next cycle's shares, after every cycle given to add (none may follow).
-    void addTerms(const Terms &t)
-    {
-        m_part.atOrAbove += t.atOrAbove;
-        m_part.below += t.below;
-        m_part.haibachBelow += t.haibachBelow;
-        m_part.corten += t.corten;
-        if (++m_parts == kBatch)
-            commitPart();
-    }
+    // Takes in the cycles of another sum on the same curve.
+    void merge(const CycleDamageSum &other);
+
     // The damage by hypothesis (Palmgren, Miner, Haibach, Corten-Dolan), `largest` being the
     // largest amplitude added.
     HypothesisArray total(double largest);
@@ -132,16 +110,6 @@ private:
     static Power power(double exponent);
     static double raise(const Power &p, double ratio, double logRatio);
     void flush();
-    void commitPart();
-
-    // A sum compensated for its roundings (Neumaier), so that the damage of a long history does
-    // not depend on the order of its cycles beyond the last digits.
-    struct Sum {
-        double sum = 0;
-        double compensation = 0;
-        void add(double x);
-        double value() const { return sum + compensation; }
-    };
 
     SnCurve m_curve;
     double m_perLimit; // 1 / σc
@@ -152,12 +120,10 @@ private:
     std::array<double, kBatch> m_amplitude {};
     std::array<double, kBatch> m_halves {};
     std::size_t m_size = 0;
-    Terms m_part {}; // the sums of the batch that addTerms fills
-    std::size_t m_parts = 0;
-    Sum m_atOrAbove; // halves · (S/σc)^w, S >= σc
-    Sum m_below; // halves · (S/σc)^w, S < σc
-    Sum m_haibachBelow; // halves · (S/σc)^h, S < σc
-    Sum m_corten; // halves · (S/σc)^(b·w)
+    ExactSum m_atOrAbove; // halves · (S/σc)^w, S >= σc
+    ExactSum m_below; // halves · (S/σc)^w, S < σc
+    ExactSum m_haibachBelow; // halves · (S/σc)^h, S < σc
+    ExactSum m_corten; // halves · (S/σc)^(b·w)
 };
 
 // What a count found out about its cycles beyond the spectrum and the matrix.
@@ -185,10 +151,11 @@ public:
     double equivalent(double amplitude, double mean) const { return m_correct(amplitude, mean); }
     bool corrects() const { return m_result.correction.corrects(); }
 
-    void add(double amplitude, double mean, unsigned halves)
+    // Returns the cycle's equivalent amplitude (the amplitude itself when nothing is followed).
+    double add(double amplitude, double mean, unsigned halves)
     {
         if (m_idle)
-            return;
+            return amplitude;
         const double s = m_correct(amplitude, mean);
         m_largestMean = std::max(m_largestMean, mean);
         if (s > 0) {
@@ -199,27 +166,23 @@ public:
         }
         if (m_damage)
             m_damage->add(s, halves);
+        return s;
     }
 
     // The largest equivalent amplitude so far (0 before a cycle above 0; the amplitudes without a
     // correction only when a curve is followed).
     double largestEquivalent() const { return m_result.maxAmplitude; }
 
-    // Takes in what another account followed of other cycles of the same history: all but the
-    // damage, whose sum depends on the order of the cycles.
+    // Takes in what another account followed of other cycles of the same history, on the same
+    // correction and curve.
     void merge(const CycleAccount &other)
     {
+        if (m_damage && other.m_damage)
+            m_damage->merge(*other.m_damage);
         m_largestMean = std::max(m_largestMean, other.m_largestMean);
         m_harmlessHalves += other.m_harmlessHalves;
         m_result.maxAmplitude = std::max(m_result.maxAmplitude, other.m_result.maxAmplitude);
         m_result.minAmplitude = std::min(m_result.minAmplitude, other.m_result.minAmplitude);
-    }
-
-    // The damage of every cycle on the curve, summed elsewhere in the order of one pass.
-    void takeDamage(const SnCurve &curve, CycleDamageSum &&damage)
-    {
-        m_result.curve = curve;
-        m_damage = std::move(damage);
     }
 
     // After the last cycle, given the largest and the smallest amplitude of the cycles. Throws

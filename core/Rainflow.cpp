@@ -7,11 +7,9 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -1196,39 +1194,30 @@ std::optional<RainflowResult> countChunked(std::span<const double> history, cons
 // ---- Counts with a calibration, a correction or a curve on every core -----------------------
 
 // The cycles of such a count binned as they close, the extremes being known before: the matrix as
-// ClassBinner bins it, the spectrum by the equivalent amplitudes in classes up to the largest of
-// them, which an earlier count found (without a correction: the amplitude classes themselves).
-// The account follows the cycles without their damage, whose sum needs them in one pass's order.
+// ClassBinner bins it; without a correction the spectrum too, by the amplitudes. Under a
+// correction the spectrum's classes run up to the largest equivalent amplitude, known only when
+// every piece is counted: each piece keeps its cycles' equivalent amplitudes (8 bytes a cycle,
+// a half cycle's negated) until binEquivalents bins them all. The account follows the cycles
+// and, given a curve, their damage.
 class EquivalentBinner {
 public:
-    // Only the account, for the largest equivalent amplitude.
-    explicit EquivalentBinner(const MeanStressCorrection &correction)
-        : m_amplitudes { {}, 0, 0 }
-        , m_means { {}, 0, 0 }
-        , m_equivalents { {}, 0, 0 }
-        , m_halves(0)
-        , m_account(correction, std::nullopt)
-        , m_corrects(correction.corrects())
-        , m_spectrum(false)
-    {
-    }
-    // Every cycle binned; largestEquivalent is needed under a correction.
-    EquivalentBinner(
-        const Extremes &e, int k, const MeanStressCorrection &correction, double largestEquivalent)
+    EquivalentBinner(const Extremes &e, int k, const MeanStressCorrection &correction,
+        const std::optional<SnCurve> &curve)
         : m_amplitudes(equalClasses(0, halfDifference(e.highest, e.lowest), k))
         , m_means(equalClasses(e.lowest, e.highest, k))
-        , m_equivalents(
-              correction.corrects() ? equalClasses(0, largestEquivalent, k) : m_amplitudes)
+        , m_equivalents(correction.corrects() ? EqualClasses { {}, 0, 0 } : m_amplitudes)
         , m_halves(static_cast<std::size_t>(k))
-        , m_account(correction, std::nullopt)
+        , m_account(correction, curve)
         , m_corrects(correction.corrects())
-        , m_spectrum(true)
+        , m_levels(k)
     {
+        if (m_corrects)
+            m_stores.push_back(std::make_shared<std::vector<double>>());
     }
 
     void extremes(double lowest, double highest)
     {
-        m_changed = m_spectrum && (lowest != m_means.low || highest != m_means.upper.back());
+        m_changed = lowest != m_means.low || highest != m_means.upper.back();
     }
     bool changed() const { return m_changed; }
     const CycleAccount &account() const { return m_account; }
@@ -1240,9 +1229,7 @@ public:
         const double mean = midpoint(from, to);
         m_minAmplitude = std::min(m_minAmplitude, amplitude);
         m_total += halves;
-        m_account.add(amplitude, mean, halves);
-        if (!m_spectrum)
-            return;
+        const double s = m_account.add(amplitude, mean, halves);
         const std::size_t row = m_amplitudes.of(amplitude);
         const std::size_t column = m_means.of(mean);
         if (!m_corrects) {
@@ -1250,8 +1237,8 @@ public:
             return;
         }
         m_halves.byCell[row * m_halves.k + column] += halves;
-        if (const double s = m_account.equivalent(amplitude, mean); s > 0)
-            m_halves.byClass[m_equivalents.of(s)] += halves;
+        if (s > 0)
+            m_stores.front()->push_back(halves == 2 ? s : -s);
     }
 
     void merge(const EquivalentBinner &other)
@@ -1263,8 +1250,21 @@ public:
             m_halves.byClass[i] += other.m_halves.byClass[i];
         for (std::size_t i = 0; i < m_halves.byCell.size(); ++i)
             m_halves.byCell[i] += other.m_halves.byCell[i];
+        m_stores.insert(m_stores.end(), other.m_stores.begin(), other.m_stores.end());
         m_changed = m_changed || other.m_changed;
     }
+
+    // Room for the equivalent amplitudes of the cycles of `samples` loads, at most one cycle for
+    // two loads: touched only as the cycles come.
+    void reserve(std::size_t samples)
+    {
+        if (m_corrects)
+            m_stores.front()->reserve(samples / 2 + 1);
+    }
+
+    // Under a correction, after every cycle: the classes from 0 to the largest equivalent
+    // amplitude, and the kept amplitudes binned into them on `threads` threads.
+    void binEquivalents(unsigned threads);
 
     // As CycleStore::binInto, with the account that followed every cycle. Throws the account's
     // refusals.
@@ -1288,11 +1288,34 @@ private:
     ClassHalves m_halves;
     CycleAccount m_account;
     bool m_corrects;
-    bool m_spectrum; // the equivalent classes are known; else only the account is followed
+    int m_levels = 0;
+    // The equivalent amplitudes kept under a correction: this binner's own first, then those of
+    // the pieces merged in.
+    std::vector<std::shared_ptr<std::vector<double>>> m_stores;
     std::uint64_t m_total = 0;
     double m_minAmplitude = kInfinity;
     bool m_changed = false;
 };
+
+void EquivalentBinner::binEquivalents(unsigned threads)
+{
+    const double largest = m_account.largestEquivalent();
+    // No cycle doing damage: the account refuses the count.
+    if (!m_corrects || !(largest > 0))
+        return;
+    m_equivalents = equalClasses(0, largest, m_levels);
+    std::vector<std::vector<std::uint64_t>> byClass(m_stores.size());
+    runOnThreads(threads, m_stores.size(), [&](std::size_t i) {
+        std::vector<std::uint64_t> halves(m_halves.k);
+        for (const double s : *m_stores[i])
+            halves[m_equivalents.of(std::fabs(s))] += s > 0 ? 2 : 1;
+        byClass[i] = std::move(halves);
+    });
+    for (const std::vector<std::uint64_t> &halves : byClass)
+        for (std::size_t c = 0; c < halves.size(); ++c)
+            m_halves.byClass[c] += halves[c];
+    m_stores.clear();
+}
 
 // The loads of a piece of the history as a RainflowCounter calibrates them; the values themselves
 // without a calibration. Throws HistoryError for a load that is not a finite number.
@@ -1323,53 +1346,100 @@ struct NotFinite { };
 template <class Bins> struct LoadsCounted {
     Bins bins;
     std::uint64_t turningPoints = 0;
-    Extremes extremes { kInfinity, -kInfinity, std::string::npos };
+};
+
+// The extremes of the loads, found in pieces on every core without keeping the loads. Nullopt for
+// a value or a load that is not a finite number.
+std::optional<Extremes> loadExtremes(
+    std::span<const double> history, const RainflowOptions &options, unsigned threads)
+{
+    const std::size_t size = loadChunkSamples(history.size(), threads, options);
+    const std::size_t chunks = (history.size() + size - 1) / size;
+    std::vector<Extremes> parts(chunks, Extremes { kInfinity, -kInfinity, std::string::npos });
+    try {
+        runOnThreads(threads, chunks, [&](std::size_t k) {
+            Calibrator calibrator(options.calibration);
+            Extremes &e = parts[k];
+            calibrator.apply(history.subspan(k * size, std::min(size, history.size() - k * size)),
+                k * size, [&](std::span<const double> loads) {
+                    const Extremes part = extremesOf(loads.data(), loads.size());
+                    if (part.firstBad != std::string::npos)
+                        throw NotFinite {};
+                    e.lowest = std::min(e.lowest, part.lowest);
+                    e.highest = std::max(e.highest, part.highest);
+                });
+        });
+    } catch (const HistoryError &) {
+        return std::nullopt;
+    } catch (const NotFinite &) {
+        return std::nullopt;
+    }
+    Extremes e { kInfinity, -kInfinity, std::string::npos };
+    for (const Extremes &p : parts) {
+        e.lowest = std::min(e.lowest, p.lowest);
+        e.highest = std::max(e.highest, p.highest);
+    }
+    return e;
+}
+
+// Buffers for the loads of the pieces, handed from one piece to the next so that each thread
+// fills memory it has used before.
+class BufferPool {
+public:
+    std::vector<double> take()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_free.empty())
+            return {};
+        std::vector<double> b = std::move(m_free.back());
+        m_free.pop_back();
+        return b;
+    }
+    void give(std::vector<double> &&b)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_free.push_back(std::move(b));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::vector<double>> m_free;
 };
 
 // The loads counted in pieces on every core and joined in order, as countChunked counts a
-// history, their extremes found on the way. Nullopt when the join cannot vouch for the count, or
-// the history has too few turning points. Throws NotFinite for a value or a load that is not a
-// finite number, and HistoryError for too long a residue.
+// history; every value and load was found finite before. Nullopt when the join cannot vouch for
+// the count, or the history has too few turning points. Throws HistoryError for too long a
+// residue.
 template <class Bins, class MakeBins>
 std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> history,
-    const RainflowOptions &options, unsigned threads, bool count, const MakeBins &makeBins)
+    const RainflowOptions &options, unsigned threads, const MakeBins &makeBins)
 {
     struct Part {
         ChunkCountOf<Bins> count;
         std::vector<double> replay;
-        Extremes extremes;
     };
     const std::size_t size = loadChunkSamples(history.size(), threads, options);
     const std::size_t chunks = (history.size() + size - 1) / size;
     std::vector<std::optional<Part>> parts(chunks);
+    BufferPool buffers;
     runOnThreads(threads, chunks, [&](std::size_t k) {
-        std::vector<double> buffer;
-        std::span<const double> loads;
-        try {
-            loads = loadsOf(history.subspan(k * size, std::min(size, history.size() - k * size)),
+        std::vector<double> buffer = buffers.take();
+        const std::span<const double> loads
+            = loadsOf(history.subspan(k * size, std::min(size, history.size() - k * size)),
                 options.calibration, k * size, buffer);
-        } catch (const HistoryError &) {
-            throw NotFinite {};
-        }
-        const Extremes e = extremesOf(loads.data(), loads.size());
-        if (e.firstBad != std::string::npos)
-            throw NotFinite {};
-        Part &part = parts[k].emplace(Part { ChunkCountOf<Bins>(makeBins()), {}, e });
-        if (count)
-            countChunk(loads.data(), loads.size(), options.gate, part.count);
+        Part &part = parts[k].emplace(Part { ChunkCountOf<Bins>(makeBins()), {} });
+        part.count.bins.reserve(loads.size());
+        countChunk(loads.data(), loads.size(), options.gate, part.count);
         part.replay.assign(loads.begin(), loads.begin() + part.count.replay);
+        buffers.give(std::move(buffer));
     });
     LoadsCounted<Bins> counted { makeBins() };
     FourPointCounter<Bins, true> whole(options.gate, counted.bins);
     for (std::optional<Part> &part : parts) {
-        if (count && !joinChunk(whole, counted.bins, part->replay.data(), part->count))
+        if (!joinChunk(whole, counted.bins, part->replay.data(), part->count))
             return std::nullopt;
-        counted.extremes.lowest = std::min(counted.extremes.lowest, part->extremes.lowest);
-        counted.extremes.highest = std::max(counted.extremes.highest, part->extremes.highest);
         part.reset();
     }
-    if (!count)
-        return counted;
     if (whole.tied() || !whole.hasTwoTurningPoints())
         return std::nullopt;
     counted.turningPoints = whole.close(options.residue);
@@ -1378,231 +1448,30 @@ std::optional<LoadsCounted<Bins>> countLoadsChunked(std::span<const double> hist
     return counted;
 }
 
-// The cycles of one pass handed on in blocks, in their order, while the count goes on: worker
-// threads find the equivalent amplitudes and each cycle's shares of the damage sums, in any order,
-// and one more thread adds the shares in the cycles' order, as a RainflowCounter's account adds
-// them. The count waits when kQueued blocks are under way, so the memory stays bounded.
-class DamageRelay {
-public:
-    DamageRelay(const MeanStressCorrection &correction, const SnCurve &curve, unsigned workers)
-        : m_correct(correction)
-        , m_damage(curve)
-        , m_block(newBlock())
-    {
-        m_summing = std::thread([this] { sumInOrder(); });
-        try {
-            for (unsigned i = 0; i < std::max(1U, workers); ++i)
-                m_workers.emplace_back([this] { findShares(); });
-        } catch (...) {
-            finish();
-            throw;
-        }
-    }
-    ~DamageRelay() { finish(); }
-    DamageRelay(const DamageRelay &) = delete;
-    DamageRelay &operator=(const DamageRelay &) = delete;
-
-    void extremes(double, double) { }
-    void cycle(double from, double to, unsigned halves)
-    {
-        if (halves != m_block->halves) {
-            hand();
-            m_block->halves = halves;
-        }
-        m_block->cycles.push_back({ from, to });
-        if (m_block->cycles.size() == kBlock)
-            hand();
-    }
-
-    // Hands on the last cycles and waits until every one is summed.
-    void finish()
-    {
-        if (!m_summing.joinable())
-            return;
-        hand();
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        for (std::thread &t : m_workers)
-            t.join();
-        m_summing.join();
-    }
-    CycleDamageSum &damage() { return m_damage; }
-
-private:
-    struct Cycle {
-        double from;
-        double to;
-    };
-    // Each on cache lines of its own: the count fills one while the workers fill the shares of
-    // others.
-    struct alignas(64) Block {
-        std::vector<Cycle> cycles;
-        unsigned halves = 2; // of every cycle in the block
-        std::vector<CycleDamageSum::Terms> shares; // of the cycles that do damage, in order
-        bool ready = false;
-    };
-    static constexpr std::size_t kBlock = std::size_t(1) << 13;
-    static constexpr std::size_t kQueued = 32;
-
-    static std::unique_ptr<Block> newBlock()
-    {
-        auto block = std::make_unique<Block>();
-        block->cycles.reserve(kBlock);
-        block->shares.reserve(kBlock);
-        return block;
-    }
-
-    void hand()
-    {
-        if (m_block->cycles.empty())
-            return;
-        const unsigned halves = m_block->halves;
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return m_queue.size() < kQueued; });
-        m_queue.push_back(std::move(m_block));
-        if (!m_spare.empty()) {
-            // The block freed longest ago: its memory has most likely left the caches of the
-            // other threads, which the count's writes would otherwise have to take back.
-            m_block = std::move(m_spare.front());
-            m_spare.pop_front();
-        }
-        lock.unlock();
-        m_changed.notify_all();
-        if (!m_block)
-            m_block = newBlock();
-        m_block->halves = halves;
-    }
-
-    void findShares()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_claimed < m_taken + m_queue.size() || m_done; });
-            if (m_claimed == m_taken + m_queue.size())
-                return;
-            Block &block = *m_queue[m_claimed++ - m_taken];
-            lock.unlock();
-            const double halves = static_cast<double>(block.halves);
-            for (const Cycle &c : block.cycles) {
-                const double amplitude
-                    = halfDifference(std::max(c.from, c.to), std::min(c.from, c.to));
-                if (const double s = m_correct(amplitude, midpoint(c.from, c.to)); s > 0)
-                    block.shares.push_back(m_damage.terms(s, halves));
-            }
-            lock.lock();
-            block.ready = true;
-            m_changed.notify_all();
-        }
-    }
-
-    void sumInOrder()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            m_changed.wait(
-                lock, [this] { return m_queue.empty() ? m_done : m_queue.front()->ready; });
-            if (m_queue.empty())
-                return;
-            std::unique_ptr<Block> block = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_taken;
-            lock.unlock();
-            m_changed.notify_all();
-            for (const CycleDamageSum::Terms &t : block->shares)
-                m_damage.addTerms(t);
-            block->cycles.clear();
-            block->shares.clear();
-            block->ready = false;
-            lock.lock();
-            m_spare.push_back(std::move(block));
-        }
-    }
-
-    MeanStressCorrector m_correct;
-    CycleDamageSum m_damage; // its shares are found on any thread, added on one
-    // Being filled by the count: on a cache line of its own, away from the sums that the adding
-    // thread writes for every cycle.
-    alignas(64) std::unique_ptr<Block> m_block;
-    alignas(64) std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Block>> m_queue; // handed on, in order, until summed
-    std::size_t m_taken = 0; // blocks summed and gone from the queue
-    std::size_t m_claimed = 0; // blocks taken by a worker, counted from the first
-    std::deque<std::unique_ptr<Block>> m_spare;
-    bool m_done = false;
-    std::vector<std::thread> m_workers;
-    std::thread m_summing;
-};
-
-// The damage of the cycles over one pass in the order a RainflowCounter counts them: their sum
-// depends on that order. Nullopt when the count fails; a RainflowCounter then refuses the history
-// as it should.
-std::optional<CycleDamageSum> damageInOnePass(
-    std::span<const double> history, const RainflowOptions &options, unsigned workers)
-{
-    try {
-        Calibrator calibrator(options.calibration);
-        DamageRelay relay(options.meanStress, *options.curve, workers);
-        FourPointCounter<DamageRelay> counter(options.gate, relay);
-        calibrator.apply(history, 0,
-            [&](std::span<const double> loads) { counter.add(loads.data(), loads.size()); });
-        if (!counter.hasTwoTurningPoints())
-            return std::nullopt;
-        counter.close(options.residue);
-        relay.finish();
-        return std::move(relay.damage());
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-// The cycles are counted twice in pieces on every core: for the extremes of the loads and (under
-// a correction) the largest equivalent amplitude, then into the classes. Meanwhile a thread of
-// its own sums the damage over one pass. Nullopt where a RainflowCounter must count the history
-// instead, which refuses it as it should: for a value or a load that is no finite number, a span
-// too large, too few turning points or too long a residue; or a join that cannot vouch.
+// The loads are scanned in pieces on every core for their extremes, then counted once in pieces:
+// into the matrix, the damage sums (exact, so they take the pieces' cycles in any order) and,
+// under a correction, the kept equivalent amplitudes, binned at the end. Nullopt where a
+// RainflowCounter must count the history instead, which refuses it as it should: for a value or
+// a load that is no finite number, a span too large, too few turning points or too long a
+// residue; or a join that cannot vouch.
 std::optional<RainflowResult> countFollowingCycles(
     std::span<const double> history, const RainflowOptions &options, unsigned threads)
 {
-    // The pass for the damage takes a thread, and one to add the shares its workers find; the
-    // pieces get the rest.
-    std::optional<CycleDamageSum> damage;
-    std::jthread damageThread;
-    if (options.curve) {
-        const unsigned workers = std::max(1U, threads / 5);
-        damageThread
-            = std::jthread([&, workers] { damage = damageInOnePass(history, options, workers); });
-        threads = std::max(1U, threads - std::min(threads, workers + 2));
-    }
     const MeanStressCorrection &correction = options.meanStress;
+    const std::optional<Extremes> e = loadExtremes(history, options, threads);
+    if (!e || !std::isfinite(e->highest - e->lowest))
+        return std::nullopt;
     std::optional<LoadsCounted<EquivalentBinner>> counted;
     try {
-        // The first count, for the largest equivalent amplitude, is needed only under a
-        // correction; without one, the extremes are all it finds.
-        const std::optional<LoadsCounted<EquivalentBinner>> first
-            = countLoadsChunked<EquivalentBinner>(history, options, threads, correction.corrects(),
-                [&] { return EquivalentBinner(correction); });
-        if (!first || !std::isfinite(first->extremes.highest - first->extremes.lowest))
-            return std::nullopt;
-        const Extremes &e = first->extremes;
-        const double largest = first->bins.account().largestEquivalent();
-        counted = countLoadsChunked<EquivalentBinner>(history, options, threads, true,
-            [&] { return EquivalentBinner(e, options.levels, correction, largest); });
+        counted = countLoadsChunked<EquivalentBinner>(history, options, threads,
+            [&] { return EquivalentBinner(*e, options.levels, correction, options.curve); });
     } catch (const HistoryError &) {
         return std::nullopt;
-    } catch (const NotFinite &) {
-        return std::nullopt;
     }
-    if (damageThread.joinable())
-        damageThread.join();
-    if (!counted || (options.curve && !damage))
+    if (!counted)
         return std::nullopt;
+    counted->bins.binEquivalents(threads);
     CycleAccount account = counted->bins.account();
-    if (damage)
-        account.takeDamage(*options.curve, std::move(*damage));
     RainflowResult result;
     result.samples = history.size();
     result.turningPoints = counted->turningPoints;

@@ -162,9 +162,9 @@ private:
 // A history in memory: its extremes first (the finiteness check with them), then the count with
 // every cycle binned as it closes, keeping none; long histories are cut into pieces counted on
 // options.threads threads and joined in order. With a calibration, a correction or a curve, the
-// pieces are counted twice (for the largest equivalent amplitude, then into its classes) while
-// the damage is summed over one pass on threads of its own; on one thread such a count goes
-// through a RainflowCounter. The result is that of a RainflowCounter.
+// pieces are counted twice (for the largest equivalent amplitude, then into its classes and the
+// damage sums, which are exact and so take the pieces in any order); on one thread such a count
+// goes through a RainflowCounter. The result is that of a RainflowCounter.
 RainflowResult CountHistory(std::span<const double> history, const RainflowOptions &options);
 
 // Every cycle of a history in the order counted; the residue's come last. Its memory grows with

@@ -241,6 +241,7 @@ private slots:
     void noCycleDoingDamageIsRefused();
     void fineHistogramKeepsTheCycleDamage();
     void everyCoreCountAgreesWithTheStoredCycles();
+    void damageIsTheSameOnEveryRoute();
     void binningErrorOnClassBounds();
     void binningErrorTexts_data();
     void binningErrorTexts();
@@ -503,14 +504,14 @@ void TestCycleDamage::fineHistogramKeepsTheCycleDamage()
 }
 
 // A history in memory with a calibration, a correction or a curve is counted in pieces on several
-// threads, its damage summed over one pass beside them; a stream keeps every cycle until the end.
+// threads, each piece summing its own cycles' damage; a stream keeps every cycle until the end.
 // Both give every figure to the bit, or refuse alike, for random histories under every rule, with
 // and without a calibration, a gate and a curve, cut into pieces of every size.
 void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
 {
     std::mt19937 rng(29);
     for (int trial = 0; trial < 700; ++trial) {
-        // Now and then long enough for the damage to go through several blocks and threads.
+        // Now and then long enough for many pieces on many threads.
         const int n = trial % 40 == 0 ? 40000 + int(rng() % 30000) : 2 + int(rng() % 3000);
         History h = randomWalk(500 + trial, n, trial % 3 == 0 ? -400.0 : trial % 3 == 1 ? 0 : 300);
         RainflowOptions o = randomFollowingOptions(rng);
@@ -537,6 +538,48 @@ void TestCycleDamage::everyCoreCountAgreesWithTheStoredCycles()
         QVERIFY2(got == want, qPrintable(where + ": " + got + " | " + want));
         const QString difference = want.isEmpty() ? everyFigureDifference(pieces, stored) : "";
         QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
+    }
+}
+
+// The damage sums are exact, so the cycles' order and the pieces they were counted in change no
+// bit: one stream, one with its cycles in a temporary file, one through the fine histogram, and
+// the history in memory on one thread or in pieces of several sizes on several.
+void TestCycleDamage::damageIsTheSameOnEveryRoute()
+{
+    for (const MeanStressRule rule : { MeanStressRule::None, MeanStressRule::Goodman }) {
+        const History h = randomWalk(37, 600000, 250);
+        RainflowOptions o;
+        o.meanStress = correction(rule, 1e4);
+        o.calibration = { 1.3, 7 };
+        o.curve = SnCurve { 100, 1e6, 5.3, 9.6, 0.77 };
+        RainflowCounter stream(o);
+        stream.add(h);
+        const HypothesisArray want = *stream.finish().equivalent.damage;
+        std::vector<RainflowOptions> routes;
+        for (const bool spill : { true, false }) {
+            RainflowOptions few = o;
+            few.exactCycles = 64;
+            few.spill = spill;
+            routes.push_back(few);
+        }
+        for (const auto &[threads, chunk] : std::vector<std::pair<unsigned, std::size_t>> {
+                 { 1, 0 }, { 3, 1000 }, { 12, 7777 }, { 0, 0 } }) {
+            RainflowOptions cut = o;
+            cut.threads = threads;
+            cut.chunkSamples = chunk;
+            routes.push_back(cut);
+        }
+        for (std::size_t r = 0; r < routes.size(); ++r) {
+            const HypothesisArray got = *CountHistory(h, routes[r]).equivalent.damage;
+            for (int hypothesis = 0; hypothesis < 4; ++hypothesis)
+                QVERIFY2(std::bit_cast<std::uint64_t>(got[hypothesis])
+                        == std::bit_cast<std::uint64_t>(want[hypothesis]),
+                    qPrintable(QString("route %1, hypothesis %2: %3, not %4")
+                                   .arg(r)
+                                   .arg(hypothesis)
+                                   .arg(got[hypothesis], 0, 'g', 17)
+                                   .arg(want[hypothesis], 0, 'g', 17)));
+        }
     }
 }
 
