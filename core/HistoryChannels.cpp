@@ -177,19 +177,6 @@ std::vector<ChannelCount> countColumns(const std::vector<RainflowOptions> &optio
 // after the faults of its first batch: that reading is left to tell.
 struct OptionsDoNotFit { };
 
-// A file is read twice when a column is counted in pieces: each reading is half the progress.
-ReadControl halfOf(const ReadControl &control, int pass)
-{
-    ReadControl half;
-    half.cancel = control.cancel;
-    if (control.progress)
-        half.progress
-            = [progress = control.progress, pass](std::uint64_t read, std::uint64_t total) {
-                  progress((read + (pass == 0 ? 0 : total)) / 2, total);
-              };
-    return half;
-}
-
 // The columns of a file read in pieces on every core (or the options' threads), each piece into
 // the values of every column at once. A column is counted as a single run of it counts: in
 // pieces, with the first reading for its extremes and a second for its count, as
@@ -222,7 +209,7 @@ public:
     std::vector<ChannelCount> count()
     {
         m_inPieces = !readOnOneThread();
-        const ReadControl first = m_inPieces ? halfOf(m_control, 0) : m_control;
+        const ReadControl first = m_inPieces ? HalfOfReading(m_control, 0) : m_control;
         m_read = ReadHistoryColumnsFileInPieces(m_path, m_columns, firstReading(), first);
         for (std::size_t i = 0; i < m_counts.size(); ++i)
             startCount(i);
@@ -322,8 +309,8 @@ private:
                 if (c)
                     c->joinCount(slot);
         };
-        const HistoryColumnsRead again
-            = ReadHistoryColumnsFileInPieces(m_path, m_columns, pieces, halfOf(m_control, 1));
+        const HistoryColumnsRead again = ReadHistoryColumnsFileInPieces(
+            m_path, m_columns, pieces, HalfOfReading(m_control, 1));
         if (again.stats.samples != m_read.stats.samples)
             throw HistoryError("The file changed while it was read.");
     }

@@ -1774,3 +1774,15 @@ std::optional<std::string> RefuseMonotonicCount(double cycles, std::uint64_t tur
         return wordedFor(clause, place) + " Choose the column that holds the load.";
     return clause + "; choose the column that holds the load with --column";
 }
+
+ReadControl HalfOfReading(const ReadControl &control, int pass)
+{
+    ReadControl half;
+    half.cancel = control.cancel;
+    if (control.progress)
+        half.progress
+            = [progress = control.progress, pass](std::uint64_t read, std::uint64_t total) {
+                  progress((read + (pass == 0 ? 0 : total)) / 2, total);
+              };
+    return half;
+}

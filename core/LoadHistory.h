@@ -106,6 +106,9 @@ struct ReadControl {
     std::function<void(std::uint64_t bytesRead, std::uint64_t bytesTotal)> progress;
 };
 
+// The control of one of two readings of a file (pass 0 or 1): each is half of the progress.
+ReadControl HalfOfReading(const ReadControl &control, int pass);
+
 inline constexpr std::size_t kHistoryChunkBytes = std::size_t(1) << 16;
 // A longer line is refused: it bounds the reader's memory whatever the input.
 inline constexpr std::size_t kHistoryMaxLineBytes = std::size_t(1) << 20;

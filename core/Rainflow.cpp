@@ -1536,20 +1536,6 @@ template <class Read> RainflowResult countRead(const RainflowOptions &options, R
     return counter.finish();
 }
 
-// A file is read twice, for its extremes and then for its count: each reading is half the
-// progress.
-ReadControl halfOf(const ReadControl &control, int pass)
-{
-    ReadControl half;
-    half.cancel = control.cancel;
-    if (control.progress)
-        half.progress
-            = [progress = control.progress, pass](std::uint64_t read, std::uint64_t total) {
-                  progress((read + (pass == 0 ? 0 : total)) / 2, total);
-              };
-    return half;
-}
-
 HistoryPieces piecesFor(const RainflowOptions &options, unsigned threads)
 {
     HistoryPieces pieces;
@@ -1566,7 +1552,7 @@ void fileExtremes(const std::string &path, const HistoryFormat &format,
     pieces.work
         = [&](std::size_t slot, std::span<const double> values) { count.extremes(slot, values); };
     pieces.join = [&](std::size_t slot) { count.joinExtremes(slot); };
-    samples = ReadHistoryFileInPieces(path, format, pieces, halfOf(control, 0)).samples;
+    samples = ReadHistoryFileInPieces(path, format, pieces, HalfOfReading(control, 0)).samples;
 }
 
 [[noreturn]] void fileChanged() { throw HistoryError("The file changed while it was read."); }
@@ -1591,7 +1577,8 @@ std::optional<RainflowResult> countFilePieces(const std::string &path, const His
             throw JoinUnsure {};
     };
     try {
-        if (ReadHistoryFileInPieces(path, format, pieces, halfOf(control, 1)).samples != samples)
+        if (ReadHistoryFileInPieces(path, format, pieces, HalfOfReading(control, 1)).samples
+            != samples)
             fileChanged();
     } catch (const JoinUnsure &) {
         return std::nullopt;
@@ -1609,7 +1596,7 @@ RainflowResult countFileInOneGo(const std::string &path, const HistoryFormat &fo
     const HistoryReadStats stats = ReadHistoryFile(
         path, format,
         [&](std::span<const double> values) { counter.add(values.data(), values.size()); },
-        halfOf(control, 1));
+        HalfOfReading(control, 1));
     if (stats.samples != samples)
         fileChanged();
     RainflowResult result = finishCount(counter, bins, samples, options);
