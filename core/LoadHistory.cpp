@@ -977,20 +977,33 @@ const char *quickLine(const char *p, const char *end, const DataLines &lines, do
     return after == end ? end : after + 1;
 }
 
-// The line at p the general way: its value added, or its fault noted as that of line `count`.
-// Returns the start of the next line, or null after a fault.
-const char *generalLine(const char *p, const char *end, const DataLines &lines,
-    std::vector<double> &values, std::uint64_t count, PieceFault &fault)
+// The content of the line at p (without its comment, blanks and line end) and in `next` the
+// start of the line after it; nullopt, with the fault noted as that of line `count`, when the
+// line is too long.
+std::optional<std::string_view> pieceLine(
+    const char *p, const char *end, std::uint64_t count, PieceFault &fault, const char *&next)
 {
     const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
     const std::size_t length = (nl ? nl : end) - p;
     fault.line = count;
     if (length > kHistoryMaxLineBytes) {
         fault.tooLong = true;
-        return nullptr;
+        return std::nullopt;
     }
-    const std::string_view content
-        = contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
+    next = nl ? nl + 1 : end;
+    return contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
+}
+
+// The line at p the general way: its value added, or its fault noted as that of line `count`.
+// Returns the start of the next line, or null after a fault.
+const char *generalLine(const char *p, const char *end, const DataLines &lines,
+    std::vector<double> &values, std::uint64_t count, PieceFault &fault)
+{
+    const char *next = nullptr;
+    const std::optional<std::string_view> line = pieceLine(p, end, count, fault, next);
+    if (!line)
+        return nullptr;
+    const std::string_view content = *line;
     if (!content.empty()) {
         double value = 0;
         std::string_view field;
@@ -1001,7 +1014,7 @@ const char *generalLine(const char *p, const char *end, const DataLines &lines,
         }
         values.push_back(value);
     }
-    return nl ? nl + 1 : end;
+    return next;
 }
 
 // The values of a piece's lines, up to its first fault; returns the lines read.
@@ -1297,21 +1310,17 @@ const char *columnsLine(const char *p, const char *end, const std::vector<DataLi
     std::span<std::string_view> fields, std::span<double> quick,
     std::span<std::vector<double>> values, std::uint64_t count, PieceFault &fault)
 {
-    const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
-    const std::size_t length = (nl ? nl : end) - p;
-    fault.line = count;
-    if (length > kHistoryMaxLineBytes) {
-        fault.tooLong = true;
+    const char *next = nullptr;
+    const std::optional<std::string_view> line = pieceLine(p, end, count, fault, next);
+    if (!line)
         return nullptr;
-    }
-    const std::string_view content
-        = contentOf(std::string_view(p, withoutCarriageReturn(p, length)));
+    const std::string_view content = *line;
     if (content.empty())
-        return nl ? nl + 1 : end;
+        return next;
     if (quickFields(content, lines.front().mark, lines.front().decimalComma, quick)) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             values[i].push_back(quick[static_cast<std::size_t>(lines[i].column) - 1]);
-        return nl ? nl + 1 : end;
+        return next;
     }
     splitLine(content, lines.front().mark, fields);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -1326,7 +1335,7 @@ const char *columnsLine(const char *p, const char *end, const std::vector<DataLi
         }
         values[i].push_back(*value);
     }
-    return nl ? nl + 1 : end;
+    return next;
 }
 
 // The pieces of several columns, for ReadHistoryColumnsFileInPieces.
