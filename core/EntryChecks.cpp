@@ -459,15 +459,16 @@ std::optional<CaseRefusal> incompleteRefusal(const CaseData &c)
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-bool finite(double v) { return std::fabs(v) <= kLargest; }
-bool positiveFinite(double v) { return v > 0 && v <= kLargest; }
+// 1 or 0, so that the checks below combine them with & and no branch between them.
+unsigned finite(double v) { return std::fabs(v) <= kLargest; }
+unsigned positiveFinite(double v) { return v > 0 && v <= kLargest; }
 
 // The curve, the static row, the rated load and the spectrum length, with their tests against
 // each other: all values are finite where these hold, so v < w is the same as !(v >= w).
-bool fieldsAccepted(const CaseData &c, const DamageTypeInfo &type)
+unsigned fieldsAccepted(const CaseData &c, const DamageTypeInfo &type)
 {
     const double el = c.EnduranceLimit;
-    bool ok = positiveFinite(el) & positiveFinite(c.BaseCycles) & positiveFinite(c.Exponent)
+    unsigned ok = positiveFinite(el) & positiveFinite(c.BaseCycles) & positiveFinite(c.Exponent)
         & positiveFinite(c.RatedLoad) & positiveFinite(c.SpectrumLength);
     if (type.hasHaibachRows)
         ok &= positiveFinite(c.HaibachExponent) & positiveFinite(c.CortenDolanFactor)
@@ -484,9 +485,9 @@ bool fieldsAccepted(const CaseData &c, const DamageTypeInfo &type)
 // The grid's cells by level: a load finite and not 0, a count finite and above 0; absolute loads
 // rise with the level (fall down the rows); cumulative counts fall with it, which also keeps each
 // count below the one of the level under it.
-bool levelsAccepted(const CaseData &c, int p)
+unsigned levelsAccepted(const CaseData &c, int p)
 {
-    bool ok = true;
+    unsigned ok = 1;
     for (int k = 0; k < p; ++k)
         ok &= finite(c.InputLoads[k]) & (c.InputLoads[k] != 0) & positiveFinite(c.InputCycles[k]);
     if (c.AbsoluteInput) {
@@ -505,7 +506,7 @@ bool acceptedAtAGlance(const CaseData &c)
     const int p = c.LevelCount;
     if (p < 1 || p > 20)
         return false;
-    return fieldsAccepted(c, damageTypeOf(c)) & levelsAccepted(c, p);
+    return (fieldsAccepted(c, damageTypeOf(c)) & levelsAccepted(c, p)) != 0;
 }
 
 } // namespace
