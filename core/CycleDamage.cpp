@@ -1,4 +1,5 @@
 #include "core/CycleDamage.h"
+#include "core/NumberText.h"
 
 #include "core/LoadHistory.h"
 #include "core/Quantities.h"
@@ -6,19 +7,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::string shortText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 bool positiveNumber(double x) { return x > 0 && std::isfinite(x); }
 
@@ -183,8 +176,9 @@ EquivalentCycles CycleAccount::finish(double maxAmplitude, double minAmplitude)
     const MeanStressCorrection &c = r.correction;
     if (c.corrects() && m_correct.reachesLimit(m_largestMean)) {
         const MeanStressRuleInfo &info = meanStressRule(c.rule);
-        throw HistoryError("The largest mean of a cycle, " + shortText(m_largestMean) + ", reaches "
-            + info.strengthSymbol + " = " + shortText(c.strength) + ": " + info.name
+        throw HistoryError("The largest mean of a cycle, " + FormatShort(m_largestMean)
+            + ", reaches " + info.strengthSymbol + " = " + FormatShort(c.strength) + ": "
+            + info.name
             + "'s rule gives such a cycle no finite equivalent amplitude. Check the strength, "
               "the calibration or the rule.");
     }

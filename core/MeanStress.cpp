@@ -1,7 +1,7 @@
 #include "core/MeanStress.h"
+#include "core/NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 const std::array<MeanStressRuleInfo, 7> kMeanStressRules { {
@@ -31,13 +31,6 @@ const std::array<FkmMaterialInfo, 7> kFkmMaterials { {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::string shortText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 bool hasStrength(MeanStressRule rule) { return meanStressRule(rule).strengthSymbol != nullptr; }
 
@@ -100,15 +93,15 @@ std::string MeanStressText(const MeanStressCorrection &c)
     const MeanStressRuleInfo &info = meanStressRule(c.rule);
     std::string text = info.name;
     if (info.strengthSymbol)
-        text += std::string(" (") + info.strengthSymbol + " = " + shortText(c.strength)
+        text += std::string(" (") + info.strengthSymbol + " = " + FormatShort(c.strength)
             + (info.creditChoice ? (c.compressiveCredit ? "; compressive means credited"
                                                         : "; no credit for compressive means")
                                  : "")
             + ")";
     else if (c.rule == MeanStressRule::Walker)
-        text += " (γ = " + shortText(c.walkerExponent) + ")";
+        text += " (γ = " + FormatShort(c.walkerExponent) + ")";
     else if (c.rule == MeanStressRule::Fkm)
-        text += " (M = " + shortText(c.sensitivity) + ")";
+        text += " (M = " + FormatShort(c.sensitivity) + ")";
     return text + ", equivalent amplitudes at R = " + (c.referenceRatio == 0 ? "0" : "-1");
 }
 

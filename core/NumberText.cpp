@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -410,4 +411,11 @@ std::optional<long long> ReadWholeNumber(std::string_view text)
     if (magnitude > maxPositive)
         return std::nullopt;
     return static_cast<long long>(magnitude);
+}
+
+std::string FormatShort(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }

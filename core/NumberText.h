@@ -20,6 +20,10 @@ std::string FormatLarge(double value, int width);
 // (5 -> "    5.00", 1000 -> " 1000", 200000 -> "2E+5").
 std::string FormatSpectrumLength(double value);
 
+// Six significant digits as printf's %.6g gives them: the short form of a number in messages
+// and summaries.
+std::string FormatShort(double value);
+
 // Optional leading blanks, an optional sign, digits with an optional "." and fraction digits,
 // an optional exponent, nothing after it. nullopt for no number or a value that does not fit.
 std::optional<double> ReadNumber(std::string_view text);

@@ -1,4 +1,5 @@
 #include "app/cli/RainflowCommand.h"
+#include "core/NumberText.h"
 
 #include "app/cli/ReportFolder.h"
 #include "app/cli/ResultFormat.h"
@@ -214,13 +215,6 @@ bool writeOutput(std::string_view text)
     return false;
 }
 
-std::string shortText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 std::string column(const std::string &text, std::size_t width = 12)
 {
     return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
@@ -313,9 +307,9 @@ std::string textOf(
     out += "\n";
     out += "Samples read:         " + std::to_string(r.samples) + "\n";
     out += "Turning points:       " + std::to_string(r.turningPoints) + "\n";
-    out += "Cycles counted:       " + shortText(r.cycles) + "\n";
-    out += "Largest amplitude:    " + shortText(r.maxAmplitude) + "\n";
-    out += "Smallest amplitude:   " + shortText(r.minAmplitude) + "\n";
+    out += "Cycles counted:       " + FormatShort(r.cycles) + "\n";
+    out += "Largest amplitude:    " + FormatShort(r.maxAmplitude) + "\n";
+    out += "Smallest amplitude:   " + FormatShort(r.minAmplitude) + "\n";
     AppendCountFacts(out, r);
     if (!r.exact)
         out += "No temporary file could keep the cycles, so they were binned through a fine "
@@ -328,21 +322,21 @@ std::string textOf(
         + "\n";
     for (std::size_t i = r.levels.size(); i-- > 0;) {
         const SpectrumLevel &level = r.levels[i];
-        out += column(std::to_string(i + 1), 6) + column(shortText(level.load))
-            + column(shortText(level.count)) + column(shortText(level.lower))
-            + column(shortText(level.upper)) + "\n";
+        out += column(std::to_string(i + 1), 6) + column(FormatShort(level.load))
+            + column(FormatShort(level.count)) + column(FormatShort(level.lower))
+            + column(FormatShort(level.upper)) + "\n";
     }
     const RangeMeanMatrix &m = r.matrix;
     out += "\nRange-mean matrix (cycles; rows: range up to, columns: mean up to; means from "
-        + shortText(m.meanLower) + ")\n";
+        + FormatShort(m.meanLower) + ")\n";
     out += column("range\\mean");
     for (const double upper : m.meanUpper)
-        out += column(shortText(upper));
+        out += column(FormatShort(upper));
     out += "\n";
     for (int row = 0; row < m.rows; ++row) {
-        out += column(shortText(m.rangeUpper[static_cast<std::size_t>(row)]));
+        out += column(FormatShort(m.rangeUpper[static_cast<std::size_t>(row)]));
         for (int col = 0; col < m.columns; ++col)
-            out += column(shortText(m.at(row, col)));
+            out += column(FormatShort(m.at(row, col)));
         out += "\n";
     }
     AppendAppraisalText(out, r, context.c, context.appraisal);

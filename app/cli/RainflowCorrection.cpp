@@ -7,19 +7,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
 
 constexpr const char *kHypothesisKeys[4] = { "palmgren", "miner", "haibach", "corten_dolan" };
-
-std::string shortText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 std::string label(const std::string &text) { return text + std::string(22 - text.size(), ' '); }
 
@@ -216,19 +208,19 @@ ColumnsChoice ChooseColumns(const std::string &text)
 
 void AppendCountFacts(std::string &out, const RainflowResult &r)
 {
-    out += label("Largest load:") + shortText(r.largestLoad) + "\n";
-    out += label("Smallest load:") + shortText(r.smallestLoad) + "\n";
+    out += label("Largest load:") + FormatShort(r.largestLoad) + "\n";
+    out += label("Smallest load:") + FormatShort(r.smallestLoad) + "\n";
     if (!r.calibration.identity())
-        out += label("Calibration:") + "load = " + shortText(r.calibration.factor) + " · value + "
-            + shortText(r.calibration.offset) + "\n";
+        out += label("Calibration:") + "load = " + FormatShort(r.calibration.factor) + " · value + "
+            + FormatShort(r.calibration.offset) + "\n";
     const EquivalentCycles &e = r.equivalent;
     if (!e.correction.corrects())
         return;
     out += label("Mean stress:") + MeanStressText(e.correction) + "\n";
-    out += label("Largest equivalent:") + shortText(e.maxAmplitude) + "\n";
-    out += label("Smallest equivalent:") + shortText(e.minAmplitude) + "\n";
+    out += label("Largest equivalent:") + FormatShort(e.maxAmplitude) + "\n";
+    out += label("Smallest equivalent:") + FormatShort(e.minAmplitude) + "\n";
     if (e.harmlessCycles > 0)
-        out += label("Harmless cycles:") + shortText(e.harmlessCycles)
+        out += label("Harmless cycles:") + FormatShort(e.harmlessCycles)
             + " (their largest load is 0 or below: no damage, not in the spectrum)\n";
 }
 
@@ -242,10 +234,10 @@ void AppendAppraisalText(
         out += "\nNo damage of the cycles: the case's S-N curve is not one of load cycles.\n";
     } else {
         const SnCurve &curve = *e.curve;
-        out += "\nDamage of one pass on the case's S-N curve (σc " + shortText(curve.enduranceLimit)
-            + ", Nc " + shortText(curve.baseCycles) + ", w " + shortText(curve.exponent) + ", h "
-            + shortText(curve.haibachExponent) + ", b " + shortText(curve.cortenDolanFactor)
-            + ")\n";
+        out += "\nDamage of one pass on the case's S-N curve (σc "
+            + FormatShort(curve.enduranceLimit) + ", Nc " + FormatShort(curve.baseCycles) + ", w "
+            + FormatShort(curve.exponent) + ", h " + FormatShort(curve.haibachExponent) + ", b "
+            + FormatShort(curve.cortenDolanFactor) + ")\n";
         const std::array<bool, 4> shown = ShownHypotheses(damageTypeOf(*c));
         const std::string spectrum = std::to_string(r.classUpper.size()) + "-level spectrum";
         std::string head = column("", 18);
@@ -255,8 +247,8 @@ void AppendAppraisalText(
             if (!shown[h])
                 continue;
             head += column(kHypothesisCaptions[h]);
-            cycles += column(shortText((*e.damage)[h]));
-            levels += column(a.spectrumDamage ? shortText((*a.spectrumDamage)[h]) : "-");
+            cycles += column(FormatShort((*e.damage)[h]));
+            levels += column(a.spectrumDamage ? FormatShort((*a.spectrumDamage)[h]) : "-");
         }
         out += head + "\n" + cycles + "\n" + levels + "\n";
         for (int h = 0; h < 4; ++h) {
@@ -267,9 +259,9 @@ void AppendAppraisalText(
         }
     }
     if (a.staticSafety && a.peakStaticSafety)
-        out += "\n" + label("Static safety Kst:") + shortText(*a.staticSafety)
-            + " against the spectrum's highest level, " + shortText(*a.peakStaticSafety)
-            + " against the history's peak |load| " + shortText(PeakLoad(r)) + "\n";
+        out += "\n" + label("Static safety Kst:") + FormatShort(*a.staticSafety)
+            + " against the spectrum's highest level, " + FormatShort(*a.peakStaticSafety)
+            + " against the history's peak |load| " + FormatShort(PeakLoad(r)) + "\n";
 }
 
 // ---- JSON ----------------------------------------------------------------------------------
