@@ -2,6 +2,7 @@
 // name the program, a help that lines up, "-" for standard input, refusals in the log beside
 // JSON and CSV, and report dates in the window's format.
 #include "CliRun.h"
+#include "Files.h"
 
 #include <QDate>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestCliConventions : public QObject {
+class TestCliConventions : public QObject, private ScratchFolder {
     Q_OBJECT
 
 private slots:
@@ -30,17 +31,6 @@ private slots:
     void refusalsAlsoOnStandardError();
     void reportDateAsTheWindowWritesIt_data();
     void reportDateAsTheWindowWritesIt();
-
-private:
-    QTemporaryDir m_dir;
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString write(const QString &name, const QByteArray &content) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return file.fileName();
-    }
 };
 
 namespace {

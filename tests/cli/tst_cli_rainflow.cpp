@@ -1,6 +1,7 @@
 // vizo-cli rainflow as a user runs it: the count of a history as JSON and as text, the refusals
 // and their exit statuses, and the report it writes for vizo-cli calc.
 #include "CliRun.h"
+#include "Files.h"
 #include "app/cli/RainflowCommand.h"
 #include "core/CaseData.h"
 #include "core/Engine.h"
@@ -58,7 +59,7 @@ QJsonArray levels(std::initializer_list<std::array<double, 4>> rows)
 
 Q_DECLARE_METATYPE(CaseData)
 
-class TestCliRainflow : public QObject {
+class TestCliRainflow : public QObject, private ScratchFolder {
     Q_OBJECT
 
 private slots:
@@ -82,17 +83,6 @@ private slots:
     void caseLineForCalc();
     void fileNameNotUtf8StaysJson();
     void help();
-
-private:
-    QTemporaryDir m_dir;
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString write(const QString &name, const QByteArray &content) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return file.fileName();
-    }
 };
 
 void TestCliRainflow::initTestCase()

@@ -2,6 +2,7 @@
 // several columns at once, and the cycles' damage and static safety against the history's peak
 // that --report adds.
 #include "CliRun.h"
+#include "Files.h"
 #include "core/CaseData.h"
 #include "core/Engine.h"
 #include "report/ReportFile.h"
@@ -40,7 +41,7 @@ bool close(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b)
 
 } // namespace
 
-class TestCliRainflowCorrection : public QObject {
+class TestCliRainflowCorrection : public QObject, private ScratchFolder {
     Q_OBJECT
 
 private slots:
@@ -56,17 +57,6 @@ private slots:
     void oneColumnFailing();
     void damageAndPeakSafetyWithReport();
     void help();
-
-private:
-    QTemporaryDir m_dir;
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString write(const QString &name, const QByteArray &content) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return file.fileName();
-    }
 };
 
 void TestCliRainflowCorrection::initTestCase()
