@@ -194,24 +194,30 @@ void BM_CountShortHistoryHalfCycles(benchmark::State &state)
 }
 BENCHMARK(BM_CountShortHistoryHalfCycles)->Unit(benchmark::kMicrosecond);
 
-// `lines` values of a random walk with three decimals, one a line below a header line, each
-// after `indent`.
-std::string writeHistoryFile(const std::string &name, std::int64_t lines, const char *indent = "")
+// `lines` lines of `columns` random walks with three decimals separated by blanks, each line
+// after `indent`, below `header`, in the temporary folder.
+std::string writeRandomWalks(const std::string &name, std::int64_t lines, int columns,
+    std::uint64_t seed, const char *header, const char *indent)
 {
     const std::string p = (std::filesystem::temp_directory_path() / name).string();
     std::FILE *f = std::fopen(p.c_str(), "wb");
-    std::fputs("force [kN]\n", f);
+    std::fputs(header, f);
     std::string text;
-    std::mt19937_64 rng(42);
+    std::mt19937_64 rng(seed);
     std::normal_distribution<double> step(0, 1);
-    double v = 0;
-    char line[32];
+    std::vector<double> v(static_cast<std::size_t>(columns), 0.0);
+    char field[32];
     for (std::int64_t i = 0; i < lines; ++i) {
-        v += step(rng);
-        char *end = std::to_chars(line, line + sizeof line - 1, v, std::chars_format::fixed, 3).ptr;
-        *end++ = '\n';
         text += indent;
-        text.append(line, end);
+        for (int c = 0; c < columns; ++c) {
+            double &value = v[static_cast<std::size_t>(c)];
+            value += step(rng);
+            char *end
+                = std::to_chars(field, field + sizeof field - 1, value, std::chars_format::fixed, 3)
+                      .ptr;
+            *end++ = c + 1 == columns ? '\n' : ' ';
+            text.append(field, end);
+        }
         if (text.size() > (1 << 20)) {
             std::fwrite(text.data(), 1, text.size(), f);
             text.clear();
@@ -220,6 +226,13 @@ std::string writeHistoryFile(const std::string &name, std::int64_t lines, const 
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     return p;
+}
+
+// `lines` values of a random walk with three decimals, one a line below a header line, each
+// after `indent`.
+std::string writeHistoryFile(const std::string &name, std::int64_t lines, const char *indent = "")
+{
+    return writeRandomWalks(name, lines, 1, 42, "force [kN]\n", indent);
 }
 
 // About 100 MB.
@@ -398,33 +411,8 @@ BENCHMARK(BM_ExtrasOverCountSpilled)
 // 4 columns of random walks, 2.5 million lines, separated by blanks.
 const std::string &columnsFile()
 {
-    static const std::string path = [] {
-        const std::string p
-            = (std::filesystem::temp_directory_path() / "vizo_bench_columns.txt").string();
-        std::FILE *f = std::fopen(p.c_str(), "wb");
-        std::string text;
-        std::mt19937_64 rng(3);
-        std::normal_distribution<double> step(0, 1);
-        double v[4] = { 0, 0, 0, 0 };
-        char field[32];
-        for (int i = 0; i < 2'500'000; ++i) {
-            for (int c = 0; c < 4; ++c) {
-                v[c] += step(rng);
-                char *end = std::to_chars(
-                    field, field + sizeof field - 1, v[c], std::chars_format::fixed, 3)
-                                .ptr;
-                *end++ = c == 3 ? '\n' : ' ';
-                text.append(field, end);
-            }
-            if (text.size() > (1 << 20)) {
-                std::fwrite(text.data(), 1, text.size(), f);
-                text.clear();
-            }
-        }
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-        return p;
-    }();
+    static const std::string path
+        = writeRandomWalks("vizo_bench_columns.txt", 2'500'000, 4, 3, "", "");
     return path;
 }
 
